@@ -1,0 +1,22 @@
+# Debian packages the build, the tests and the program need (sourced by test.sh and run.sh).
+SOLVANE_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+  libssl-dev libsimpleini-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+# Installs whatever is missing, with one apt-get update first.
+solvane_install_packages() {
+  local missing=()
+  for p in "${SOLVANE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
