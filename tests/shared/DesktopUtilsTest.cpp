@@ -34,6 +34,8 @@ protected:
         if (!qGuiApp)
             FApp = std::make_unique<QGuiApplication>(argc, argv);
     }
+    // Before static destruction, while Qt's own statics still live.
+    static void TearDownTestSuite() { FApp.reset(); }
     void SetUp() override
     {
         for (const char* scheme : {"http", "https", "file", "ftp", "javascript", "mailto"})
