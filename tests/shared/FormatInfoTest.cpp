@@ -175,6 +175,9 @@ TEST_F(FormatInfoTest, StyleCutNeverSplitsADoubleByteCharacter)
     // 99 ASCII bytes then a two-byte character: the character does not fit in 100 bytes.
     const std::string style = std::string(99, 's') + Gbk("宋") + "tail";
     EXPECT_EQ(FormatStyledText("m{style}" + style), "<FONT STYLE=\"" + std::string(99, 's') + "\">m</FONT>");
+    // "{" as the trail byte of a double-byte character starts no marker.
+    EXPECT_EQ(Utf8(FormatStyledText("\x81{style}x")),
+              Utf8(Gbk(R"(<FONT STYLE="font: 10pt 宋体; color=#000000">)") + "\x81{style}x</FONT>"));
 }
 
 TEST_F(FormatInfoTest, SealImages)
