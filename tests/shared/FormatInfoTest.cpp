@@ -176,8 +176,8 @@ TEST_F(FormatInfoTest, StyleCutNeverSplitsADoubleByteCharacter)
     const std::string style = std::string(99, 's') + Gbk("宋") + "tail";
     EXPECT_EQ(FormatStyledText("m{style}" + style), "<FONT STYLE=\"" + std::string(99, 's') + "\">m</FONT>");
     // "{" as the trail byte of a double-byte character starts no marker.
-    EXPECT_EQ(Utf8(FormatStyledText("\x81{style}x")),
-              Utf8(Gbk(R"(<FONT STYLE="font: 10pt 宋体; color=#000000">)") + "\x81{style}x</FONT>"));
+    EXPECT_EQ(FormatStyledText("\x81{style}x"),
+              Gbk(R"(<FONT STYLE="font: 10pt 宋体; color=#000000">)") + "\x81{style}x</FONT>");
 }
 
 TEST_F(FormatInfoTest, SealImages)
