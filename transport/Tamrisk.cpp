@@ -38,6 +38,26 @@ int32_t ConnectErrorCode(QAbstractSocket::SocketError error)
 
 }  // namespace
 
+// Keeps the object alive while it calls out: the callee may drop every reference to it.
+class TTamrisk::TKeepAlive {
+public:
+    explicit TKeepAlive(TTamrisk* owner) : FOwner(owner)
+    {
+        ++FOwner->FInternalRefs;
+        FOwner->FRefCount.Increment();
+    }
+    ~TKeepAlive()
+    {
+        --FOwner->FInternalRefs;
+        FOwner->Release();
+    }
+    TKeepAlive(const TKeepAlive&) = delete;
+    TKeepAlive& operator=(const TKeepAlive&) = delete;
+
+private:
+    TTamrisk* FOwner;
+};
+
 TTamrisk::TTamrisk()
 {
     FConnectTimer.setSingleShot(true);
@@ -74,7 +94,17 @@ uint32_t TTamrisk::Release()
     const uint32_t count = FRefCount.Decrement();
     if (count == 0)
         delete this;
+    else if (count == FInternalRefs)
+        Orphaned();
     return count;
+}
+
+// Every outside reference is gone while a notification runs: the object only waits for the
+// notification to return, so it stops there as if it were freed.
+void TTamrisk::Orphaned()
+{
+    DropSocket(true);
+    StartGeneration();
 }
 
 bool TTamrisk::OnOwnThread() const
@@ -87,7 +117,7 @@ int32_t TTamrisk::SetSink(IInterface* sink)
     if (!OnOwnThread())
         return TAMRISK_E_WRONG_THREAD;
     // Letting go of the old sink may drop the last reference to this object.
-    TComPtr<ITamrisk> keep(this);
+    TKeepAlive keep(this);
     ITamriskSink* next = nullptr;
     int32_t result = S_OK;
     if (sink) {
@@ -313,7 +343,7 @@ void TTamrisk::ReportConnected(uint64_t generation, int32_t error)
 {
     if (generation != FGeneration)
         return;
-    TComPtr<ITamrisk> keep(this);
+    TKeepAlive keep(this);
     if (error == TAMRISK_OK)
         FConnectReported = true;
     if (TComPtr<ITamriskSink> sink = FSink)
@@ -331,7 +361,7 @@ void TTamrisk::Pump()
 {
     if (FPumping)
         return;
-    TComPtr<ITamrisk> keep(this);
+    TKeepAlive keep(this);
     FPumping = true;
     int64_t budget = PumpBudget;
     while (PumpStep(budget)) {
