@@ -259,26 +259,33 @@ TEST_F(TamriskTest, FramesBeforeTheServersCloseAreDeliveredFirst)
     EXPECT_EQ(StateOf(T), TAMRISK_STATE_CLOSED);
 }
 
-// The sink scribbles over each buffer and, on the first frame, runs a nested event loop while
-// the server sends more: later frames stay intact and in order.
+// The sink scribbles over each buffer and, on the first frame, runs a nested event loop (a
+// dialog) while the server sends more and closes: later frames stay intact, in order, and
+// wait until the first OnReceive has returned; the close comes after them.
 TEST_F(TamriskTest, SinkMayChangeTheBufferAndRunANestedLoop)
 {
     TLoopbackServer server;
     QTcpSocket* peer = ConnectTo(server);
     ASSERT_NE(peer, nullptr);
     const std::vector<TBytes> sent = {Pattern(40, 1), Pattern(3, 2), Pattern(70000, 3), Pattern(5, 4)};
+    int depth = 0;
     FSink.Hook = [&](const TRecordingSink::TEvent& e, uint8_t* data, int32_t len, ITamrisk*) {
         if (e.Kind != TKind::Received)
             return;
+        EXPECT_EQ(depth, 0);
+        ++depth;
         if (FSink.Frames().size() == 1) {
             peer->write(Framed(sent[2]) + Framed(sent[3]));
+            peer->disconnectFromHost();
             QTest::qWait(100);
         }
         std::memset(data, 0xEE, size_t(len));
+        --depth;
     };
     peer->write(Framed(sent[0]) + Framed(sent[1]));
-    EXPECT_TRUE(WaitFrames(sent.size()));
+    EXPECT_TRUE(WaitFor([&] { return FSink.Count(TKind::Closed) == 1; }));
     EXPECT_EQ(FSink.Frames(), sent);
+    EXPECT_EQ(FSink.Events.back().Kind, TKind::Closed);
 }
 
 TEST_F(TamriskTest, SinkMayEndTheConnectionOrItsOwnRoleFromOnReceive)
