@@ -5,9 +5,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
-#include <new>
 #include <utility>
 
 namespace {
@@ -135,6 +136,8 @@ int32_t TTamrisk::SetSink(IInterface* sink)
 
 int32_t TTamrisk::GetState(int32_t* state)
 {
+    if (!OnOwnThread())
+        return TAMRISK_E_WRONG_THREAD;
     if (!state)
         return TAMRISK_E_INVALID_ARG;
     switch (FState) {
@@ -153,6 +156,8 @@ int32_t TTamrisk::GetState(int32_t* state)
 
 int32_t TTamrisk::GetOption(int32_t option, int32_t* value)
 {
+    if (!OnOwnThread())
+        return TAMRISK_E_WRONG_THREAD;
     if (!value || option != TAMRISK_OPTION_CONNECT_TIMEOUT)
         return TAMRISK_E_INVALID_ARG;
     *value = FConnectTimeout;
@@ -161,6 +166,8 @@ int32_t TTamrisk::GetOption(int32_t option, int32_t* value)
 
 int32_t TTamrisk::SetOption(int32_t option, int32_t value)
 {
+    if (!OnOwnThread())
+        return TAMRISK_E_WRONG_THREAD;
     if (option != TAMRISK_OPTION_CONNECT_TIMEOUT || value < 1 || value > MaxConnectTimeout)
         return TAMRISK_E_INVALID_ARG;
     FConnectTimeout = value;
@@ -247,11 +254,15 @@ int32_t TTamrisk::Send(const void* data, int32_t len)
         return TAMRISK_E_INVALID_ARG;
     if (FState != TState::Connected || FPeerGone)
         return TAMRISK_E_NOT_CONNECTED;
-    const std::vector<uint8_t> bytes =
-        TFrameCodec::Encode({static_cast<const uint8_t*>(data), static_cast<size_t>(len)});
-    const qint64 written = FSocket->write(reinterpret_cast<const char*>(bytes.data()),
-                                          static_cast<qint64>(bytes.size()));
-    return written == static_cast<qint64>(bytes.size()) ? S_OK : E_FAIL;
+    try {
+        const std::vector<uint8_t> bytes =
+            TFrameCodec::Encode({static_cast<const uint8_t*>(data), static_cast<size_t>(len)});
+        const qint64 written = FSocket->write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qint64>(bytes.size()));
+        return written == static_cast<qint64>(bytes.size()) ? S_OK : E_FAIL;
+    } catch (const std::exception&) {  // out of memory: nothing may leave the library
+        return E_FAIL;
+    }
 }
 
 int32_t TTamrisk::Close(int32_t mode)
@@ -425,5 +436,9 @@ SOLVANE_EXPORT ITamrisk* CreateTamrisk()
     // Notifications need the application's event loop.
     if (!QCoreApplication::instance())
         return nullptr;
-    return new (std::nothrow) TTamrisk();
+    try {
+        return new TTamrisk();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
