@@ -92,12 +92,16 @@ void TDownLoadThread::run()
         FStopper = std::make_unique<QObject>();
     }
     // After the stopper exists, so a Stop() that found none has set the mark Transfer() checks.
-    Transfer();
+    const uint32_t outcome = Transfer();
     {
         std::lock_guard lock(FStopLock);
         FStopper.reset();
     }
+    // Off the list before the window hears the outcome, so a window that starts the same address
+    // again from its handler gets a new task.
     FTask.Service().RemoveRunning(FTask);
+    if (outcome != 0)
+        Post(outcome, 0);
     QCoreApplication::postEvent(&FTask, new TDownloadEvent(TDownloadTask::WorkerEndedMessage, FTask.Id(), 0));
 }
 
@@ -107,7 +111,7 @@ void TDownLoadThread::Post(uint32_t message, int64_t param2)
         QCoreApplication::postEvent(&FTask, new TDownloadEvent(message, FTask.Id(), param2));
 }
 
-void TDownLoadThread::Transfer()
+uint32_t TDownLoadThread::Transfer()
 {
     const QString folder = FromGbkBytes(FTask.Folder());
     const QString file = FromGbkBytes(FTask.FilePath());
@@ -118,10 +122,8 @@ void TDownLoadThread::Transfer()
 
     // The old target stays untouched until the new file is complete.
     QFile temp(TempPathFor(target));
-    if (file.isEmpty() || !IsHttpUrl(url) || !temp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Post(DownloadFailedMessage, 0);
-        return;
-    }
+    if (file.isEmpty() || !IsHttpUrl(url) || !temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return DownloadFailedMessage;
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -166,7 +168,7 @@ void TDownLoadThread::Transfer()
         exec();
     if (FTask.Cancelled()) {
         reply->abort();
-        return;
+        return 0;
     }
     if (reply->isFinished())
         receive();
@@ -176,11 +178,9 @@ void TDownLoadThread::Transfer()
 
     const bool stored = whole && temp.flush() && ::fdatasync(temp.handle()) == 0;
     temp.close();
-    if (!stored || FTask.Cancelled() || !ReplaceFile(temp.fileName(), target)) {
-        Post(DownloadFailedMessage, 0);
-        return;
-    }
-    Post(DownloadCompleteMessage, 0);
+    if (FTask.Cancelled())
+        return 0;
+    return stored && ReplaceFile(temp.fileName(), target) ? DownloadCompleteMessage : DownloadFailedMessage;
 }
 
 // ---------------------------------------------------------------- TDownloadTask

@@ -30,7 +30,8 @@ protected:
     void run() override;
 
 private:
-    void Transfer();
+    // Returns the final message to post, or 0 when there is none (cancelled).
+    uint32_t Transfer();
     void Post(uint32_t message, int64_t param2);
 
     TDownloadTask& FTask;
