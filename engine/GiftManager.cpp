@@ -106,8 +106,10 @@ void TGiftManager::PurgeUser(const TUserRecord* user)
 {
     if (!user)
         return;
-    while (TakeFor(user).Sender)
-        ;
+    for (std::size_t i = FEntries.size(); i-- > 0;) {
+        if (FEntries[i].Sender == user || FEntries[i].Receiver == user)
+            EraseEntry(i);
+    }
     DropTotals(user->UserId);
 }
 
