@@ -158,7 +158,7 @@ uint32_t TDownLoadThread::Transfer()
     QObject::connect(reply.get(), &QNetworkReply::readyRead, receive);
     QObject::connect(reply.get(), &QNetworkReply::finished, [this] { exit(); });
 
-    if (!FTask.Cancelled())
+    if (!FTask.Cancelled() && !reply->isFinished())
         exec();
     if (FTask.Cancelled()) {
         reply->abort();
