@@ -981,6 +981,16 @@ SOLVANE_REGISTER_FRAME(TWindowShakeInFrame)
 
 #undef SOLVANE_REGISTER_FRAME
 
+// Frames that end in a text tail (counted or length-byte) or in records.
+template <class T>
+concept CTextTailFrame = requires(T t) { t.TextLength; };
+
+template <class T>
+concept CRecordsFrame = requires(T t) {
+    typename T::TRecord;
+    t.Count;
+};
+
 // Calls f(std::type_identity<T>{}) with the frame type of a code in direction D.
 // Returns false (and calls nothing) for unknown codes, ignored codes and codes
 // that do not travel in that direction.

@@ -17,15 +17,6 @@
 
 using TFrameBytes = std::vector<uint8_t>;
 
-template <class T>
-concept CTextTailFrame = requires(T t) { t.TextLength; };
-
-template <class T>
-concept CRecordsFrame = requires(T t) {
-    typename T::TRecord;
-    t.Count;
-};
-
 namespace frame_writer_detail {
 struct TNoRecord {};
 template <class T>
