@@ -1,7 +1,5 @@
 #include "engine/ServerFrames.h"
 
-#include <algorithm>
-
 TFrameBytes BuildKeepAliveAck() { return TFrameWriter<TKeepAliveAckFrame>().Bytes(); }
 
 TFrameBytes BuildEnterRoomReply(uint32_t sessionToken, std::string_view refusal, const TRoomRecord& room,
@@ -88,8 +86,6 @@ TFrameBytes BuildUserIp(uint32_t result, uint32_t requesterId, uint32_t subjectI
 TFrameBytes BuildSystemNotice(std::string_view text)
 {
     TFrameWriter<TSystemNoticeFrame> w;
-    constexpr std::size_t capacity = sizeof(w.Fields.Text.Text);
-    text = text.substr(0, std::min(text.size(), capacity - 1));
-    std::memcpy(w.Fields.Text.Text, text.data(), text.size());
+    w.Fields.Text.Assign(text);
     return w.Bytes();
 }

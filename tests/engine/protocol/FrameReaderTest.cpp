@@ -220,6 +220,14 @@ TEST(FrameReaders, CountedTextZStringAndAddresses)
     EXPECT_EQ(ReadZString(area, 8), "abc");
     EXPECT_EQ(ReadZString(area + 4, 4), "defg");  // no NUL: the whole area
 
+    // Storing into a zstr area clears what an earlier, longer text left.
+    TZString<8> z;
+    z.Assign("abcdefghij");
+    EXPECT_EQ(z.View(), "abcdefg");
+    z.Assign("xy");
+    EXPECT_EQ(z.View(), "xy");
+    EXPECT_EQ(std::string(z.Text, 8), std::string("xy\0\0\0\0\0\0", 8));
+
     const uint8_t wire[4] = {10, 0, 0, 5};
     uint32_t ip;
     std::memcpy(&ip, wire, 4);
