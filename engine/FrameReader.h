@@ -68,6 +68,14 @@ std::span<const R> ReadTailRecords(const uint8_t* data, std::size_t len)
     const uint8_t* p = ReadTailRecordBytes(data, len, sizeof(R), count);
     return {reinterpret_cast<const R*>(p), p ? count : 0};
 }
+// The same records of a received buffer, to be changed in place.
+template <class R>
+std::span<R> ReadTailRecords(uint8_t* data, std::size_t len)
+{
+    std::size_t count = 0;
+    const uint8_t* p = ReadTailRecordBytes(data, len, sizeof(R), count);
+    return {reinterpret_cast<R*>(const_cast<uint8_t*>(p)), p ? count : 0};
+}
 
 // Counted text: uint32 n at countField, n bytes after it. `available` is the
 // number of bytes from countField to the end of the frame. Empty when n does

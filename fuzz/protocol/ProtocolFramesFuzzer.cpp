@@ -130,7 +130,7 @@ void Walk(uint8_t* frame, std::size_t len)
             using R = typename T::TRecord;
             const auto records = ReadTailRecords<R>(frame, len);
             Require(records.size() == static_cast<std::size_t>(f->Count));
-            for (const R& r : records) Block(const_cast<R&>(r));
+            for (R& r : records) Block(r);
         }
         TerminateAll(*f);
     });
