@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -128,6 +129,7 @@ std::vector<std::string> InFileOrder(TList list)
 struct TIniFile::TData {
     TSimpleIni ini;
     TStamp stamp;
+    QByteArray bytes; // what the parsed data was read from
     bool loaded = false;
 };
 
@@ -137,22 +139,34 @@ TIniFile::~TIniFile() = default;
 
 bool TIniFile::Exists() const { return StampOf(FPath).exists; }
 
+// File times are coarse (a clock tick), so two writes in quick succession can leave the same
+// time, size and even inode behind: a file changed that recently is compared by content.
+static bool ChangedRecently(const TStamp& stamp)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - stamp.mtime.tv_sec < 2;
+}
+
 // The file is read again whenever it changed on disk, so another writer's changes are seen
 // the way the profile functions see them.
 void TIniFile::Refresh() const
 {
     const TStamp stamp = StampOf(FPath);
-    if (FData->loaded && stamp == FData->stamp)
+    if (FData->loaded && stamp == FData->stamp && !(stamp.exists && ChangedRecently(stamp)))
         return;
-    NewIni(FData->ini);
+    QByteArray bytes;
     if (stamp.exists) {
         QFile file(FPath);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            FData->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
-        }
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
     }
     FData->stamp = stamp;
+    if (FData->loaded && bytes == FData->bytes)
+        return;
+    NewIni(FData->ini);
+    FData->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
+    FData->bytes = bytes;
     FData->loaded = true;
 }
 
@@ -172,6 +186,7 @@ bool TIniFile::Save()
     if (!file.commit())
         return false;
     FData->stamp = StampOf(FPath);
+    FData->bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     return true;
 }
 

@@ -85,3 +85,27 @@ TEST(DailyLogFailure, UnwritableFolderLosesTheLineQuietly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DebugLine, PrintsOnlyWhenDebugTxtIsInTheCurrentFolder)
+{
+    TTempProgramFolder folder;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.Path()));
+
+    testing::internal::CaptureStdout();
+    DebugLine("silent");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    folder.Write("Debug.txt", "");
+    testing::internal::CaptureStdout();
+    DebugLine("Client Handle the Msg[0x1a] Error.");
+    DebugLine("\xCA\xD2\xD6\xF7"); // GBK text reaches the terminal in its own encoding
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Client Handle the Msg[0x1a] Error.\n" + QString::fromUtf8("室主").toLocal8Bit().toStdString() + "\n");
+
+    QDir::setCurrent(previous);
+}
+
+} // namespace

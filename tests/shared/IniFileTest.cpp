@@ -2,6 +2,9 @@
 
 #include "TempProgramFolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +55,23 @@ TEST_F(IniFile, EachWriteIsOnDiskForAnotherReader)
     while (text.find("\n\n") != std::string::npos)
         text.replace(text.find("\n\n"), 2, "\n");
     EXPECT_EQ(text, "[user]\npath=\nisp=1\ntype=guest\n[font]\nbold=0\n");
+}
+
+TEST_F(IniFile, ChangeWithinOneFileTimeTickIsSeen)
+{
+    FFolder.Write("Config.dat", "[s]\nk=1\n");
+    TIniFile reader(FPath);
+    ASSERT_EQ(reader.ReadString("s", "k", ""), "1");
+
+    // Another program rewrites the file in place within the same tick of the file clock:
+    // same inode, same size, same modification time.
+    struct stat before {};
+    ASSERT_EQ(::stat(FPath.toLocal8Bit().constData(), &before), 0);
+    FFolder.Write("Config.dat", "[s]\nk=2\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, FPath.toLocal8Bit().constData(), times, 0), 0);
+
+    EXPECT_EQ(reader.ReadString("s", "k", ""), "2");
 }
 
 TEST_F(IniFile, NamesCompareCaseInsensitivelyAndKeepTheirFileSpelling)
