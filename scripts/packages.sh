@@ -4,6 +4,7 @@ SOLVANE_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libssl-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3 unicode-data
 )
 
 # Installs whatever is missing, with one apt-get update first.
