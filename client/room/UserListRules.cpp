@@ -186,6 +186,17 @@ bool IsManager(int role) { return role >= 25 && role <= 255; }
 
 bool IsCounted(int32_t userId) { return userId > 0; }
 
+bool ListsStealthUsers(int ownRole, int ownVipLevel)
+{
+    switch (ownRole) {
+    case 70:
+    case 80:
+    case 235:
+    case 255: return true;
+    default: return ownVipLevel == 1070 || ownVipLevel == 1080;
+    }
+}
+
 bool Admits(int filter, int role, int micType)
 {
     switch (filter) {

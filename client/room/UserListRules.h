@@ -53,6 +53,10 @@ bool IsManager(int role);
 // The all-users counter counts positive ids only.
 bool IsCounted(int32_t userId);
 
+// Whether users who entered invisibly are listed for a member of this role
+// and VIP level (staff and the two highest paid ranks see them).
+bool ListsStealthUsers(int ownRole, int ownVipLevel);
+
 // Tabs of the panel.
 enum TUserFilter : int { FilterAll = 0, FilterManagers = 1, FilterOnMic = 2 };
 bool Admits(int filter, int role, int micType);
