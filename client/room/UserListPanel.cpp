@@ -149,7 +149,7 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     connect(FSearchEdit, &QLineEdit::textEdited, this, &TUserListPanel::SearchEditTextEdited);
     connect(FView, &QWidget::customContextMenuRequested, this, &TUserListPanel::ViewContextMenu);
 
-    UpdateCaptions();
+    WriteCaptions();
     resize(145, 220);
 }
 
@@ -198,6 +198,17 @@ void TUserListPanel::Count(const TUserItem& user, int sign)
 
 void TUserListPanel::UpdateCaptions()
 {
+    // A room arriving changes the counters thousands of times before the next
+    // paint; the tab bar lays itself out again for every new text, so the
+    // captions are rewritten once, when the event loop comes round.
+    if (FCaptionsPending) return;
+    FCaptionsPending = true;
+    QMetaObject::invokeMethod(this, &TUserListPanel::WriteCaptions, Qt::QueuedConnection);
+}
+
+void TUserListPanel::WriteCaptions()
+{
+    FCaptionsPending = false;
     const QString captions[] = {QStringLiteral("全部/%1").arg(FUserCount), QStringLiteral("管理/%1").arg(FManagerCount),
                                 QStringLiteral("麦序/%1").arg(FMicCount)};
     for (int i = 0; i < 3; ++i)

@@ -105,6 +105,7 @@ private:
     bool Admits(TUserItem& user);
     void Count(const TUserItem& user, int sign);
     void UpdateCaptions();
+    void WriteCaptions();
     // After a change of the user's attributes: shown where the view admits it,
     // at the end of its precedence group.
     void Rebuild(TUserItem& user, int oldRow);
@@ -130,6 +131,7 @@ private:
     int FManagerCount = 0;
     int FMicCount = 0;
     int FFilter = 0;
+    bool FCaptionsPending = false;
     QString FSearchText;  // lower case
     bool FSearching = false;
     TDataCollection FCollection;

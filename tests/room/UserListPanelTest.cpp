@@ -89,7 +89,12 @@ protected:
                        u.seal);
     }
     std::vector<int32_t> Shown() const { return Panel->ShownUsers(); }
-    QString Caption(int tab) const { return Panel->Tabs()->tabText(tab); }
+    // Captions are rewritten when the event loop comes round.
+    QString Caption(int tab) const
+    {
+        QApplication::processEvents();
+        return Panel->Tabs()->tabText(tab);
+    }
     QPoint RowPoint(int32_t id, int x) const
     {
         const auto shown = Shown();
