@@ -189,10 +189,6 @@ void BindRoomSettings(QSqlQuery& q, const TRoomRecord& r)
     q.bindValue(":passthrough", TPassThrough::From(r));
 }
 
-const char* const MemberColumns =
-    "id, login_name, nickname, face, coins, points, bank_coins, site_role, vip_level, week_star, "
-    "line, visitor, promotion_id";
-
 TMember ReadMember(const QSqlQuery& q)
 {
     TMember m;
@@ -534,6 +530,21 @@ bool TDevStore::SetPasswordDigest(uint32_t id, std::string_view digest)
     if (s.Query().numRowsAffected() != 1)
         return false;
     return tx.Commit();
+}
+
+std::vector<TMember> TDevStore::WeekStars()
+{
+    std::vector<TMember> out;
+    TStatement s(FConnection, "SELECT id, login_name, nickname, face, coins, points, bank_coins, site_role, "
+                              "vip_level, week_star, line, visitor, promotion_id FROM accounts "
+                              "WHERE week_star <> 0 ORDER BY week_star, id");
+    if (!s.Run()) {
+        Fail(QStringLiteral("week stars"), s.Error());
+        return out;
+    }
+    while (s.Query().next())
+        out.push_back(ReadMember(s.Query()));
+    return out;
 }
 
 std::optional<TMember> TDevStore::VerifyLogin(uint32_t id, std::string_view digest)

@@ -122,6 +122,8 @@ public:
     // balances and the password are changed only by their own operations.
     bool PutMember(const TMember& member);
     bool SetPasswordDigest(uint32_t id, std::string_view digest);
+    // Members holding a week-star title, by title then number.
+    std::vector<TMember> WeekStars();
     // The member when the digest matches its stored hash.
     std::optional<TMember> VerifyLogin(uint32_t id, std::string_view digest);
     std::optional<TMember> VerifyLoginByName(std::string_view loginName, std::string_view digest);
