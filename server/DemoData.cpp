@@ -94,7 +94,7 @@ TRoomRecord MakeRoom(const TDemoRoom& d)
     std::string password = d.Password;
     r.HasPassword = password.empty() ? 0 : 1;
     r.Password.Assign(password);
-    r.GiftDisplayInterval = 3000;
+    r.GiftDisplayInterval = 1000;
     r.AllowDice = 1;
     r.FreePublicMic = 1;
     r.FreePrivateMic = 1;

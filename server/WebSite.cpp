@@ -609,6 +609,9 @@ TWebResponse TWebSite::Exchange(const TWebRequest& request)
         std::optional<TMember> m = CheckPassword(Field(form, u"account"), Field(form, u"password"));
         if (!m)
             return NoStore(ErrorPage(403, QStringLiteral("帐号或密码错误。")));
+        // Checked in the order of the client's exchange window.
+        if (points > m->Points)
+            return NoStore(ErrorPage(400, QStringLiteral("兑换的积分不能超过现有礼品积分！")));
         if (points < MinExchangePoints)
             return NoStore(ErrorPage(400, QStringLiteral("积分大于1000才能兑换！")));
         // 80% of the points become coins.
