@@ -1,8 +1,8 @@
 #include "server/DemoData.h"
 
 #include "server/DevStore.h"
-#include "server/GbkCodec.h"
 #include "server/PasswordHash.h"
+#include "shared/GbkText.h"
 
 #include <string>
 
@@ -89,7 +89,7 @@ TRoomRecord MakeRoom(const TDemoRoom& d)
 {
     TRoomRecord r{};
     r.RoomId = d.Id;
-    r.RoomName.Assign(GbkLiteral(d.Name));
+    r.RoomName.Assign(Utf8ToGbk(d.Name));
     r.OwnerId = 10001;
     std::string password = d.Password;
     r.HasPassword = password.empty() ? 0 : 1;
@@ -113,13 +113,13 @@ bool SeedDemoData(TDevStore& store)
 {
     return store.InTransaction([&store] {
         for (const TDemoCategory& c : Categories)
-            if (!store.PutCategory({c.Id, GbkLiteral(c.Name), c.Kind, c.Picture, static_cast<int32_t>(c.Id)}))
+            if (!store.PutCategory({c.Id, Utf8ToGbk(c.Name), c.Kind, c.Picture, static_cast<int32_t>(c.Id)}))
                 return false;
         for (const TDemoMember& d : Members) {
             TMember m;
             m.Id = d.Id;
             m.LoginName = "demo" + std::to_string(d.Id);
-            m.Nickname = GbkLiteral(d.Nickname);
+            m.Nickname = Utf8ToGbk(d.Nickname);
             m.Face = d.Face;
             m.SiteRole = d.SiteRole;
             m.VipLevel = d.VipLevel;
@@ -135,7 +135,7 @@ bool SeedDemoData(TDevStore& store)
                 return false;
             TRoomTexts texts{};
             for (int i = 0; i < RoomTextCount; ++i) {
-                std::string t = GbkLiteral(d.Texts[i]);
+                std::string t = Utf8ToGbk(d.Texts[i]);
                 t.copy(texts.Texts[i].Text, RoomTextSize - 1);
             }
             if (!store.PutRoomTexts(d.Id, texts))

@@ -4,6 +4,8 @@
 #include "server/GbkCodec.h"
 #include "server/HallListDocument.h"
 #include "server/PasswordHash.h"
+#include "shared/APIUtils.h"
+#include "shared/GbkText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 namespace {
 
@@ -34,7 +35,7 @@ const char* const StyleSheet =
     "form p{margin:6px 0}label{display:inline-block;width:7em}";
 
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
-QString GbkHtml(std::string_view gbk) { return DecodeGbk(gbk).toHtmlEscaped(); }
+QString GbkHtml(std::string_view gbk) { return FromGbk(gbk).toHtmlEscaped(); }
 
 QString Field(const TFormFields& fields, QStringView name)
 {
@@ -110,15 +111,6 @@ QString Navigation()
         "<nav><a href=\"/\">首页</a><a href=\"/hall/room.html\">大厅</a><a href=\"/recharge.html\">充值</a>"
         "<a href=\"/ht/exchange.html\">积分兑换</a><a href=\"/weekstar.html\">周星榜</a>"
         "<a href=\"/help.html\">帮助</a></nav>");
-}
-
-const std::map<int, const char*>& WeekStarNames()
-{
-    static const std::map<int, const char*> names = {
-        {2016, "鲜花之星"}, {2017, "香水之星"}, {2018, "香吻之星"}, {2019, "别墅之星"},
-        {2020, "啤酒之星"}, {2021, "钻戒之星"}, {2022, "跑车之星"}, {2023, "飞机之星"},
-    };
-    return names;
 }
 
 // Members the hall offers hidden entry (and who enter locked rooms unasked).
@@ -286,7 +278,7 @@ TWebResponse TWebSite::HallList(const TWebRequest&)
         for (const TRoomEntry& room : FStore.RoomsInCategory(c.Id))
             count += std::max(0, FRoomCount(room.Record.RoomId));
         total += count;
-        items.push_back({c.Id, DecodeGbk(c.Name), c.Kind, c.Picture, static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX)),
+        items.push_back({c.Id, FromGbk(c.Name), c.Kind, c.Picture, static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX)),
                          FOptions.BaseUrl + QStringLiteral("/hall/room.html?cat=%1").arg(c.Id)});
     }
     TWebResponse r = Plain("application/javascript; charset=utf-8", BuildHallListDocument(total, items));
@@ -352,7 +344,7 @@ TWebResponse TWebSite::HallRooms(const TWebRequest& request)
                                [&](const TCategory& c) { return wanted && c.Id == *wanted; });
     QString title;
     if (chosen != categories.end()) {
-        title = DecodeGbk(chosen->Name);
+        title = FromGbk(chosen->Name);
         body += QStringLiteral("<h1>%1</h1>").arg(Esc(title)) + RoomTable(FStore.RoomsInCategory(chosen->Id), viewer);
     } else {
         // Any other category number (or none) shows the whole hall.
@@ -382,7 +374,7 @@ TWebResponse TWebSite::Search(const TWebRequest& request)
         const std::optional<uint32_t> number = ParseId(key);
         for (const TRoomEntry& room : FStore.Rooms()) {
             if ((number && room.Record.RoomId == *number) ||
-                DecodeGbk(room.Record.RoomName.View()).contains(key, Qt::CaseInsensitive))
+                FromGbk(room.Record.RoomName.View()).contains(key, Qt::CaseInsensitive))
                 found.push_back(room);
         }
         body += found.empty() ? QStringLiteral("<p>没有找到与“%1”相关的房间。</p>").arg(Esc(key))
@@ -410,7 +402,7 @@ TWebResponse TWebSite::RoomPage(const TWebRequest& request)
             if (!texts->Texts[i].View().empty())
                 body += QStringLiteral("<p>%1</p>").arg(GbkHtml(texts->Texts[i].View()));
     }
-    return Html(DecodeGbk(r.RoomName.View()), body);
+    return Html(FromGbk(r.RoomName.View()), body);
 }
 
 TWebResponse TWebSite::RegManager(const TWebRequest& request)
@@ -429,16 +421,13 @@ TWebResponse TWebSite::RegManager(const TWebRequest& request)
         rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
                     .arg(QString::number(userId), m ? GbkHtml(m->Nickname) : QString(), Esc(title));
     };
-    addRow(r.OwnerId, QStringLiteral("代理"));
+    // The record's first owner is the room's agent; the others are vice owners.
+    addRow(r.OwnerId, FromGbk(RoleName(25)));
     for (uint32_t vice : {r.OwnerId2, r.OwnerId3, r.OwnerId4, r.OwnerId5})
-        addRow(vice, QStringLiteral("副室主"));
-    static const std::map<int, QString> roleNames = {
-        {29, QStringLiteral("临时管理员")}, {30, QStringLiteral("房间管理员")}, {49, QStringLiteral("副室主")},
-        {50, QStringLiteral("室主")},       {25, QStringLiteral("代理")},
-    };
+        addRow(vice, FromGbk(RoleName(49)));
     for (const auto& [userId, role] : FStore.RoomRoles(r.RoomId)) {
-        auto name = roleNames.find(role);
-        addRow(userId, name == roleNames.end() ? QString::number(role) : name->second);
+        const std::string name = RoleName(role);
+        addRow(userId, name.empty() ? QString::number(role) : FromGbk(name));
     }
     QString body = QStringLiteral("<h1>%1 的管理名单</h1>").arg(GbkHtml(r.RoomName.View()));
     body += rows.isEmpty() ? QStringLiteral("<p>本房间还没有管理人员。</p>")
@@ -450,10 +439,10 @@ TWebResponse TWebSite::WeekStar(const TWebRequest&)
 {
     QString rows;
     for (const TMember& m : FStore.WeekStars()) {
-        auto name = WeekStarNames().find(m.WeekStar);
+        const std::string title = WeekStarName(m.WeekStar);
         rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
-                    .arg(name == WeekStarNames().end() ? QString::number(m.WeekStar) : QString::fromUtf8(name->second),
-                         GbkHtml(m.Nickname), QString::number(m.Id));
+                    .arg(title.empty() ? QString::number(m.WeekStar) : GbkHtml(title), GbkHtml(m.Nickname),
+                         QString::number(m.Id));
     }
     QString body = Navigation() + QStringLiteral("<h1>本周周星</h1>");
     body += rows.isEmpty() ? QStringLiteral("<p>本周还没有周星。</p>")
@@ -490,7 +479,7 @@ TWebResponse TWebSite::CreateVisitor(uint32_t promotionId)
 {
     const QString password = RandomPassword();
     TMember m;
-    m.Nickname = GbkLiteral("游客");
+    m.Nickname = Utf8ToGbk("游客");
     m.SiteRole = 0;
     m.VipLevel = 0;
     m.Visitor = true;
@@ -520,14 +509,14 @@ TWebResponse TWebSite::CreateRegisteredMember(const TFormFields& form, uint32_t 
     const QString password2 = TextOfForm(form, u"password2", 200);
 
     auto refuse = [](const QString& text) { return NoStore(ErrorPage(400, text)); };
-    const std::optional<std::string> gbkName = EncodeGbk(nickname);
+    const std::optional<std::string> gbkName = EncodeGbkStrict(nickname);
     if (nickname.isEmpty() || HasControlCharacters(nickname) || !gbkName)
         return refuse(QStringLiteral("请填写有效的昵称。"));
     if (gbkName->size() > NicknameLimit)
         return refuse(QStringLiteral("昵称太长（最多31个字节）。"));
     if (!login.isEmpty() && !IsLoginName(login))
         return refuse(QStringLiteral("登录名只能由3到31个字母、数字或_-.组成，且不能全是数字。"));
-    const std::optional<std::string> gbkPassword = EncodeGbk(password);
+    const std::optional<std::string> gbkPassword = EncodeGbkStrict(password);
     if (!gbkPassword || HasControlCharacters(password) || static_cast<int>(password.size()) < MinPasswordLength ||
         gbkPassword->size() > PasswordLimit)
         return refuse(QStringLiteral("密码长度应为6到33个字符。"));
@@ -556,7 +545,7 @@ TWebResponse TWebSite::CreateRegisteredMember(const TFormFields& form, uint32_t 
 
 std::optional<TMember> TWebSite::CheckPassword(const QString& account, const QString& password)
 {
-    const std::optional<std::string> gbk = EncodeGbk(password);
+    const std::optional<std::string> gbk = EncodeGbkStrict(password);
     if (!gbk)
         return std::nullopt;
     const std::string digest = PasswordDigest(*gbk);

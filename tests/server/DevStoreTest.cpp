@@ -1,7 +1,7 @@
 #include "server/DemoData.h"
 #include "server/DevStore.h"
-#include "server/GbkCodec.h"
 #include "server/PasswordHash.h"
+#include "shared/GbkText.h"
 #include "tests/server/QtTestApp.h"
 
 #include <QDir>
@@ -378,7 +378,7 @@ TEST_F(DevStoreTest, DemoDataSeedsMembersRoomsAndRoles)
     }
     EXPECT_EQ(FStore.RoomRole(1001, 10001), 50);
     EXPECT_EQ(FStore.RoomRole(1001, 10004), 29);
-    EXPECT_EQ(FStore.GetMember(10001)->Nickname, GbkLiteral("欢乐室主"));
+    EXPECT_EQ(FStore.GetMember(10001)->Nickname, Utf8ToGbk("欢乐室主"));
 
     std::optional<TRoomEntry> locked = FStore.GetRoom(1003);
     ASSERT_TRUE(locked);

@@ -3,6 +3,8 @@
 #include "server/HallListDocument.h"
 #include "server/PasswordHash.h"
 #include "server/WebSite.h"
+#include "shared/ConstUtils.h"
+#include "shared/GbkText.h"
 #include "tests/server/QtTestApp.h"
 
 #include <QCryptographicHash>
@@ -204,7 +206,7 @@ TEST_F(HttpServerTest, RegistrationCreatesARealAccount)
     EXPECT_EQ(id, 10011u);
     std::optional<TMember> m = FServer->Store().VerifyLogin(id, PasswordDigest("p@ss word+1"));
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->Nickname, *EncodeGbk(nickname));
+    EXPECT_EQ(m->Nickname, *EncodeGbkStrict(nickname));
     EXPECT_EQ(m->PromotionId, 77u);
     EXPECT_TRUE(FServer->Store().VerifyLoginByName("newbie", PasswordDigest("p@ss word+1")));
 }
@@ -251,7 +253,7 @@ TEST_F(HttpServerTest, VisitorPageCreatesAnAccountItCanSignInWith)
         FServer->Store().VerifyLogin(m.captured(1).toUInt(), PasswordDigest(m.captured(2).toStdString()));
     ASSERT_TRUE(member);
     EXPECT_TRUE(member->Visitor);
-    EXPECT_EQ(DecodeGbk(member->Nickname), QStringLiteral("游客") + m.captured(1));
+    EXPECT_EQ(FromGbk(member->Nickname), QStringLiteral("游客") + m.captured(1));
 
     THttpResult second = Request(QStringLiteral("/register.html?kind=2&promotion=5"));
     EXPECT_NE(ids.match(second.Text()).captured(1), m.captured(1)) << "each visitor gets a new account";
@@ -289,6 +291,37 @@ TEST_F(HttpServerTest, FixedPagesAnswerAndUnknownOnesDoNot)
     EXPECT_EQ(Post(QStringLiteral("/hall/list"), "x").Status, 405);
 }
 
+// Every address of the client's built-in table, filled as its callers fill it,
+// must reach a page of this server.
+TEST_F(HttpServerTest, EveryProtectedAddressOfTheClientIsServed)
+{
+    const QString digest = QString::fromStdString(PasswordDigest("pass10001"));
+    struct TCase {
+        int Number;
+        QStringList Args;  // in the order of the address's %d / %s
+    };
+    const TCase cases[] = {
+        {0, {}}, {1, {}}, {2, {}}, {3, {"10001", digest}}, {4, {}}, {5, {"1001", "10001"}}, {6, {"0", "0"}},
+        {7, {}}, {8, {}}, {9, {"1001"}}, {10, {}}, {11, {"VIP", "10001", digest}}, {12, {}}, {13, {}},
+        {14, {}}, {15, {}},
+    };
+    const QString builtInBase = QStringLiteral("http://127.0.0.1:7480");
+    for (const TCase& c : cases) {
+        QString address = QString::fromStdString(ProtectedString(c.Number));
+        ASSERT_TRUE(address.startsWith(builtInBase)) << c.Number << " " << address.toStdString();
+        for (const QString& arg : c.Args) {
+            static const QRegularExpression conversion(QStringLiteral("%[ds]"));
+            const QRegularExpressionMatch m = conversion.match(address);
+            ASSERT_TRUE(m.hasMatch()) << c.Number;
+            address.replace(m.capturedStart(), 2, QString::fromLatin1(QUrl::toPercentEncoding(arg)));
+        }
+        ASSERT_FALSE(address.contains(QRegularExpression(QStringLiteral("%[ds]")))) << c.Number;
+        address.replace(0, builtInBase.size(), FBase);
+        THttpResult r = Request(address);
+        EXPECT_EQ(r.Status, 200) << c.Number << " " << address.toStdString();
+    }
+}
+
 TEST_F(HttpServerTest, UpdateFileNamesTheUpdaterItServes)
 {
     THttpResult ini = Request(QStringLiteral("/update/update.ini"));
@@ -313,10 +346,10 @@ TEST_F(HttpServerTest, PagesEscapeNamesFromTheStore)
 {
     // "%1%2" also catches names run through a second round of placeholder filling.
     TRoomEntry room = *FServer->Store().GetRoom(1001);
-    room.Record.RoomName.Assign(*EncodeGbk(QStringLiteral("<script>r</script>\"&%1%2")));
+    room.Record.RoomName.Assign(*EncodeGbkStrict(QStringLiteral("<script>r</script>\"&%1%2")));
     ASSERT_TRUE(FServer->Store().PutRoom(room));
     TMember owner = *FServer->Store().GetMember(10001);
-    owner.Nickname = *EncodeGbk(QStringLiteral("<b>m</b>\"&%1%2"));
+    owner.Nickname = *EncodeGbkStrict(QStringLiteral("<b>m</b>\"&%1%2"));
     owner.WeekStar = 2017;
     ASSERT_TRUE(FServer->Store().PutMember(owner));
 
