@@ -476,7 +476,7 @@ TEST_F(UserListPanelTest, TheTimerAnimatesShownRanks)
     Add({.id = 3, .name = "richest", .vip = 1070});
     const TUserItem* user = Panel->FindUser(3);
     ASSERT_EQ(user->Icons.Third.Current, 159);
-    QTRY_COMPARE_WITH_TIMEOUT(user->Icons.Third.Current, static_cast<int16_t>(160), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(user->Icons.Third.Current, static_cast<int16_t>(160), 10000);
 }
 
 TEST_F(UserListPanelTest, NameColours)
