@@ -18,6 +18,7 @@
 #include "engine/ClientEngineInf.h"
 #include "engine/ClientViewSinkInf.h"
 #include "engine/FrameWriter.h"
+#include "engine/SoundPlayer.h"
 #include "engine/TamriskInf.h"
 #include "engine/TransportLoader.h"
 #include "engine/UserManager.h"
@@ -25,7 +26,7 @@
 class QTimer;
 class TGiftManager;
 class TMessageHandler;
-class ISoundPlayer;
+
 
 class TClientEngine final : public IClientEngine, public ITamriskSink {
 public:
