@@ -4,9 +4,15 @@
 #include <exception>
 #include <type_traits>
 
+#include <stdexcept>
+
 #include "engine/FrameBuilder.h"
 #include "engine/FrameReader.h"
+#include "engine/GiftManager.h"
+#include "engine/MessageTexts.h"
 #include "shared/APIUtils.h"
+#include "shared/FormatInfo.h"
+#include "shared/FormatString.h"
 #include "shared/TickClock.h"
 
 namespace {
@@ -109,8 +115,7 @@ void TMessageHandler::Dispatch(uint32_t code, TBytes bytes)
     // Every code the list marks as received reaches its own Handle overload.
     VisitFrameType<TFrameDirection::In>(code, [&](auto type) {
         using T = typename decltype(type)::type;
-        if constexpr (requires(T& f) { this->Handle(f, bytes); })
-            Handle(*reinterpret_cast<T*>(bytes.data()), bytes);
+        Handle(*reinterpret_cast<T*>(bytes.data()), bytes);
     });
 }
 
@@ -120,36 +125,42 @@ IClientViewSink& TMessageHandler::View() const
     return sink ? *sink : NullViewSink;
 }
 
+IUserManager& TMessageHandler::Users() const
+{
+    IUserManager* users = FUsers ? *FUsers : nullptr;
+    if (!users) throw std::logic_error("the engine has no user list");
+    return *users;
+}
+
 void TMessageHandler::Send(std::span<const uint8_t> frame) const
 {
     ITamrisk* transport = FTransport ? *FTransport : nullptr;
     if (transport) transport->Send(frame.data(), static_cast<int32_t>(frame.size()));
 }
 
-// ---------------------------------------------------------------- room entry and keep-alive
-
-void TMessageHandler::Handle(TEnterRoomReplyFrame& f, TBytes)
+void TMessageHandler::Show(const std::string& html, int32_t pane, int32_t category) const
 {
-    if (f.Refusal.Length > 0) {
-        // Refused: the session stays signed out.
-        View().ShowFatalError(TerminateShortString(f.Refusal));
-        return;
-    }
-    *FRoom = f.Room;
-    *FSession = f.Session;
-    FSession->SessionToken = f.SessionToken;
-    const uint32_t now = TickCount();
-    FSession->LastKeepAliveSent = now;
-    FSession->LastKeepAliveAnswer = now;
-    FSession->SignInTick = now;
-    FSession->LastGiftRequest = now;
-
-    Send(BuildEnterRoomAck(*FSession));
-
-    // The engine's record stays as received; the view gets a terminated copy.
-    TShortString<50> name = FRoom->RoomName;
-    View().OnRoomEntered(TerminateShortString(name), "", FRoom->RoomId, FSession->Coins, FSession->Points,
-                         FSession->Role, FSession->VipLevel);
+    View().ShowMessage(html.c_str(), pane, category);
 }
 
-void TMessageHandler::Handle(TKeepAliveAckFrame&, TBytes) { FSession->LastKeepAliveAnswer = TickCount(); }
+void TMessageHandler::ShowSystem(std::string_view text, int32_t pane, int32_t category) const
+{
+    Show(FormatSystemMessage(text), pane, category);
+}
+
+std::string TMessageHandler::GiftUnit(int32_t giftId) const
+{
+    const char* unit = View().GetGiftUnit(giftId);
+    return unit ? std::string(unit) : std::string();
+}
+
+void TMessageHandler::MoneyChanged() const { View().OnMoneyChanged(FSession->Coins, FSession->Points); }
+
+void TMessageHandler::PurgeGifts(uint32_t userId)
+{
+    if (!FGifts) return;
+    if (const TUserRecord* user = Users().Find(userId))
+        FGifts->PurgeUser(user);
+    else
+        FGifts->DropTotals(userId);
+}
