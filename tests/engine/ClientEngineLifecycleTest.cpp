@@ -324,7 +324,7 @@ TEST_F(EngineLifecycleTest, ThePeriodicRoomMessageWaitsForATextAndThenComesEvery
     ASSERT_EQ(shownAt.size(), 3u);
     EXPECT_EQ(shownAt[1] - shownAt[0], 300020u);
     EXPECT_EQ(shownAt[2] - shownAt[1], 300020u);
-    const TViewCall& first = H.Messages()[0];
+    const TViewCall first = H.Messages()[0];
     EXPECT_EQ(first.Texts[0], FormatRoomNotice(" Be kind ", "", 0));
     EXPECT_EQ(first.Ints, (std::vector<int64_t>{1, 0}));
 }
