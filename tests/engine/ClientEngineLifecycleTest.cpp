@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ChatCommand.h"
+#include "engine/FrameWriter.h"
 #include "engine/ServerFrames.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
@@ -342,6 +343,52 @@ TEST_F(EngineLifecycleTest, TheFirstRoomMessageComesAtTheFirstTickAfter300sFromC
     H.RunAlive(310000);
     EXPECT_GT(firstAt, 300000u);
     EXPECT_LE(firstAt, 300020u);
+}
+
+// ---------------------------------------------------------------- gift pacing
+
+TEST_F(EngineLifecycleTest, TheTimerPacesGiftDisplaysAtTheRoomsInterval)
+{
+    struct Case {
+        uint32_t Interval;
+        std::vector<uint32_t> ShownAt;  // ms after the gift arrived; "at least the interval"
+    };
+    for (const Case& c : std::vector<Case>{{1000, {20, 1020, 2020}}, {0, {20, 40, 60}}}) {
+        SCOPED_TRACE(c.Interval);
+        TEngineHarness h;
+        TRoomRecord room = TEngineHarness::DefaultRoom();
+        room.GiftDisplayInterval = c.Interval;
+        h.SignIn(TEngineHarness::DefaultSession(), room);
+        h.AddUser(501, "Ann", -1, 3, 100);
+        h.AddUser(502, "Ben", -1, 2, 0);
+        h.Sink.GiftUnits[301] = Gbk("朵");
+
+        TFrameWriter<TGiftSentFrame> gift;
+        gift.Fields.SenderId = 501;
+        gift.Fields.ReceiverId = 502;
+        gift.Fields.GiftId = 301;
+        gift.Fields.GiftName.Assign(Gbk("玫瑰"));
+        gift.Fields.Count = 3;
+        gift.Fields.ReceiverTotal = 10;
+        gift.Fields.GiftKind = 1;
+        h.Run(5000);  // the interval has long passed when the gift comes
+        h.Deliver(gift.Bytes());
+        h.Sink.Clear();
+        const uint32_t arrived = h.Clock.Now();
+        std::vector<uint32_t> shownAt;
+        h.Sink.AfterCall = [&](const TViewCall& call) {
+            if (call.Name == "ShowMessage") shownAt.push_back(h.Clock.Now() - arrived);
+        };
+        h.Run(5000);
+        EXPECT_EQ(shownAt, c.ShownAt);
+        const auto lines = h.Messages();
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(lines[i].Ints, (std::vector<int64_t>{1, 4}));  // public pane, gift display
+            EXPECT_EQ(lines[i].Texts[0], FormatGiftLine("Ann", "Ben", Gbk("玫瑰"), Gbk("朵"), 501, 502, 301,
+                                                        11 + static_cast<int64_t>(i), 3, 1, 1, 3, 100, 2, 0, -1, -1));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the engine object
