@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -88,8 +89,7 @@ TClientEngine* TClientEngine::Create(std::unique_ptr<ITransportLoader> transport
     TClientEngine* engine = nullptr;
     try {
         engine = new TClientEngine(std::move(transport), std::move(sound));
-    } catch (const std::exception& e) {
-        WriteLog(std::string("Client engine could not be created: ") + e.what());
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
     // The constructor's own reference becomes the caller's, or frees a failed engine.
@@ -108,30 +108,30 @@ TClientEngine::TClientEngine(std::unique_ptr<ITransportLoader> transport, std::u
     FRefCount.Increment();
 
     // 1. The login block starts zeroed (member initialisers).
-    // 2. The timer runs from creation on; it does nothing until signed in.
-    FTimer = new QTimer();
-    FTimer->setInterval(TimerInterval);
-    QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { OnTimer(); });
-    FTimer->start();
-    // 3.
-    FServerAddresses.clear();
-    FLastGiftDisplayTick = TickCount();
-    FLastRoomMessageTick = FLastGiftDisplayTick;
-    // 4., 5.
-    FUserManager = new TUserManager();
-    FUserManager->AddRef();
-    FMessageHandler = std::make_unique<TMessageHandler>(&FUserManager, &FSession, &FRoom, &FRoomTexts);
-    // 6. The transport takes a counted reference to the engine through its sink.
-    FTransportHelper = std::move(transport);
-    if (!FTransportHelper->Load() || !*FTransportHelper->Transport()) {
-        WriteLog("Client engine: the transport library could not be loaded.");
-        return;
-    }
-    ITamrisk** loaded = FTransportHelper->Transport();
+    ITamrisk* sinkHolder = nullptr;
     try {
-        if ((*loaded)->SetSink(static_cast<IClientEngine*>(this)) != S_OK)
+        // 2. The timer runs from creation on; it does nothing until signed in.
+        FTimer = new QTimer();
+        FTimer->setInterval(TimerInterval);
+        QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { OnTimer(); });
+        FTimer->start();
+        // 3.
+        FServerAddresses.clear();
+        FLastGiftDisplayTick = TickCount();
+        FLastRoomMessageTick = FLastGiftDisplayTick;
+        // 4., 5.
+        FUserManager = new TUserManager();
+        FUserManager->AddRef();
+        FMessageHandler = std::make_unique<TMessageHandler>(&FUserManager, &FSession, &FRoom, &FRoomTexts);
+        // 6. The transport takes a counted reference to the engine through its sink.
+        FTransportHelper = std::move(transport);
+        if (!FTransportHelper->Load() || !*FTransportHelper->Transport())
+            throw std::runtime_error("the transport library could not be loaded");
+        ITamrisk* loaded = *FTransportHelper->Transport();
+        if (loaded->SetSink(static_cast<IClientEngine*>(this)) != S_OK)
             throw std::runtime_error("the transport refused the engine as its sink");
-        FTransport = loaded;
+        sinkHolder = loaded;
+        FTransport = FTransportHelper->Transport();
         // 7.
         FMessageHandler->SetTransport(FTransport);
         // 8.
@@ -141,8 +141,10 @@ TClientEngine::TClientEngine(std::unique_ptr<ITransportLoader> transport, std::u
         FMessageHandler->SetGiftManager(FGiftManager.get());
         FMessageHandler->SetSoundPlayer(FSoundPlayer.get());
     } catch (const std::exception& e) {
+        // No transport is the mark of a failed engine: Create frees it.
         WriteLog(std::string("Client engine could not be created: ") + e.what());
-        (*loaded)->SetSink(nullptr);
+        if (sinkHolder)
+            sinkHolder->SetSink(nullptr);
         FTransport = nullptr;
         return;
     }
