@@ -70,7 +70,7 @@ TBytes Expected(TChatCommand command, std::size_t size, THeader header, const st
     all.insert(all.end(), fields.begin(), fields.end());
     for (const TField& field : all) {
         EXPECT_LE(field.Offset + field.Bytes.size(), size);
-        if (field.Offset + field.Bytes.size() <= size)
+        if (!field.Bytes.empty() && field.Offset + field.Bytes.size() <= size)
             std::memcpy(f.data() + field.Offset, field.Bytes.data(), field.Bytes.size());
     }
     return f;
