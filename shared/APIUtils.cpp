@@ -1,0 +1,183 @@
+#include "shared/APIUtils.h"
+
+#include "shared/GbkText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// A table of display names written in UTF-8 here and kept as GBK bytes after the first use.
+class TNameTable {
+public:
+    TNameTable(std::initializer_list<std::pair<int, const char*>> entries)
+    {
+        for (const auto& [code, utf8] : entries)
+            FNames.emplace(code, Utf8ToGbk(utf8));
+    }
+
+    std::string Find(int code) const
+    {
+        const auto it = FNames.find(code);
+        return it == FNames.end() ? std::string() : it->second;
+    }
+
+private:
+    std::unordered_map<int, std::string> FNames;
+};
+
+const TNameTable& Roles()
+{
+    static const TNameTable table{
+        {1, "注册用户"}, {25, "代理"},   {29, "临时管理员"}, {30, "房间管理员"}, {49, "副室主"},
+        {50, "室主"},     {60, "区长"},   {70, "巡管"},       {80, "运营"},       {100, "城主"},
+        {200, "城后"},    {235, "客服"},  {255, "站长"},
+    };
+    return table;
+}
+
+const TNameTable& VipLevels()
+{
+    static const TNameTable table{
+        {100, "注册用户"},    {1010, "蓝色VIP"},   {1020, "黄色VIP"},  {1024, "未激活超管"},
+        {1026, "未激活首富"}, {1030, "大亨"},      {1040, "超级大亨"}, {1050, "财主"},
+        {1060, "超管"},       {1070, "首富"},      {1080, "至尊"},     {2010, "一星主持"},
+        {2011, "二星主持"},   {2012, "三星主持"},  {2013, "四星主持"}, {2014, "五星主持"},
+        {2015, "最佳MC"},     {2025, "超级主持"},  {2030, "一代神女"}, {2500, "代理"},
+    };
+    return table;
+}
+
+const TNameTable& WeekStars()
+{
+    static const TNameTable table{
+        {2016, "鲜花之星"}, {2017, "香水之星"}, {2018, "香吻之星"}, {2019, "别墅之星"},
+        {2020, "啤酒之星"}, {2021, "钻戒之星"}, {2022, "跑车之星"}, {2023, "飞机之星"},
+    };
+    return table;
+}
+
+const TNameTable& MicTypes()
+{
+    static const TNameTable table{
+        {0, "不在麦"},
+        {1, "公麦"},
+        {2, "私麦(所有人可连接麦)"},
+        {3, "私麦(仅VIP可连接麦)"},
+        {4, "私麦(需确认可连接麦)"},
+    };
+    return table;
+}
+
+// Roles that name the title whatever the VIP level is.
+const TNameTable& TitleRoles()
+{
+    static const TNameTable table{{49, "副室主"}, {50, "室主"}, {100, "城主"}, {200, "城后"}};
+    return table;
+}
+
+bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+} // namespace
+
+std::string RoleName(int role) { return Roles().Find(role); }
+
+std::string VipLevelName(int vip) { return VipLevels().Find(vip); }
+
+std::string WeekStarName(int weekStar) { return WeekStars().Find(weekStar); }
+
+std::string UserTitle(int role, int vip, int weekStar)
+{
+    std::string title = VipLevelName(vip);
+    if (std::string byRole = TitleRoles().Find(role); !byRole.empty())
+        title = std::move(byRole);
+    const std::string star = WeekStarName(weekStar);
+    if (title.empty()) {
+        title = RoleName(role);
+        if (title.empty())
+            title = star;
+    } else if (!star.empty()) {
+        title += '(' + star + ')';
+    }
+    return title;
+}
+
+std::string MicTypeName(int micType)
+{
+    std::string name = MicTypes().Find(micType);
+    return name.empty() ? MicTypes().Find(0) : name;
+}
+
+std::string PartnerPlatformName(int code)
+{
+    return code == 1 || code == 2 ? std::string("Merrowind") : std::string();
+}
+
+std::string PartnerPlatformCode(int code)
+{
+    if (code == 1)
+        return "Platform1";
+    if (code == 2)
+        return "Platform2";
+    return {};
+}
+
+bool IsTopRank(int role, int vip)
+{
+    switch (vip) {
+    case 1024: case 1026: case 1050: case 1060: case 1070: case 1080:
+        return true;
+    default:
+        break;
+    }
+    return role == 70 || role == 100 || role == 200 || role == 255;
+}
+
+std::string EscapeHtml(std::string_view text)
+{
+    if (const auto crlf = text.find("\r\n"); crlf != std::string_view::npos)
+        text = text.substr(0, crlf);
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string TruncateText(std::string_view text, int limit)
+{
+    if (static_cast<long long>(text.size()) < limit)
+        return std::string(text);
+    size_t taken = 0;
+    while (static_cast<long long>(taken) < static_cast<long long>(limit) - 3 && taken < text.size()) {
+        const size_t step = IsGbkLead(static_cast<unsigned char>(text[taken])) ? 2 : 1;
+        taken = std::min(text.size(), taken + step);
+    }
+    return std::string(text.substr(0, taken)) + "...";
+}
+
+std::string IpToText(uint32_t ip4)
+{
+    unsigned char octets[4];
+    static_assert(sizeof(octets) == sizeof(ip4));
+    std::memcpy(octets, &ip4, sizeof(ip4));
+    return std::to_string(octets[0]) + '.' + std::to_string(octets[1]) + '.' + std::to_string(octets[2]) + '.' +
+           std::to_string(octets[3]);
+}
+
+std::string MaskIp(std::string_view text)
+{
+    const auto dot = text.rfind('.');
+    if (dot == std::string_view::npos)
+        return "***";
+    return std::string(text.substr(0, dot + 1)) + "***";
+}
