@@ -1,5 +1,7 @@
 #include "client/shell/HallDialogs.h"
 
+#include <exception>
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -91,12 +93,16 @@ TfrmExitMsg::TfrmExitMsg(TgQuenry& quenry, QWidget* owner)
         b->setMinimumSize(150, 90);
         b->setAutoDefault(false);
     }
-    QImage exitPicture;
-    QImage changePicture;
-    if (quenry.ResDll.LoadBitmap(exitPicture, QStringLiteral("ExitProgram"), QStringLiteral("BMP")))
-        btnExit->setIcon(QPixmap::fromImage(exitPicture));
-    if (quenry.ResDll.LoadBitmap(changePicture, QStringLiteral("ChangeAccount"), QStringLiteral("BMP")))
-        btnChangeAccount->setIcon(QPixmap::fromImage(changePicture));
+    auto picture = [&quenry](const QString& name) {
+        QImage image;
+        try {
+            if (auto data = quenry.ResDll.ResourceStream(name, QStringLiteral("PNG"))) image.loadFromData(*data, "PNG");
+        } catch (const std::exception&) {
+        }
+        return QPixmap::fromImage(image);
+    };
+    btnExit->setIcon(picture(QStringLiteral("ExitProgram")));
+    btnChangeAccount->setIcon(picture(QStringLiteral("ChangeAccount")));
     btnExit->setIconSize(QSize(40, 40));
     btnChangeAccount->setIconSize(QSize(40, 40));
     auto* layout = new QHBoxLayout(this);
