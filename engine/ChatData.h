@@ -26,7 +26,7 @@ struct TShortString {
     {
         std::size_t n = s.size() < N ? s.size() : N;
         Length = static_cast<uint8_t>(n);
-        std::memcpy(Text, s.data(), n);
+        if (n) std::memcpy(Text, s.data(), n);
     }
     // The whole text as the length byte says (clamped to the field).
     std::string_view View() const { return {Text, Length <= N ? Length : N}; }
@@ -36,6 +36,14 @@ struct TShortString {
 template <std::size_t N>
 struct TZString {
     char Text[N];
+
+    // Clears the area and copies at most N - 1 bytes, so a NUL always follows.
+    void Assign(std::string_view s)
+    {
+        std::size_t n = s.size() < N ? s.size() : N - 1;
+        std::memset(Text, 0, N);
+        if (n) std::memcpy(Text, s.data(), n);
+    }
 
     std::string_view View() const
     {

@@ -7,28 +7,22 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
+
+#include "shared/GbkText.h"
+#include "shared/TickClock.h"
 
 namespace {
 
 std::string_view BlockText(const TPathBlock& block)
 {
     return {block.Text, strnlen(block.Text, sizeof(block.Text))};
-}
-
-QString FromGbkBytes(std::string_view text)
-{
-    QStringDecoder decoder("GBK");
-    return decoder.isValid() ? decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())))
-                             : QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
 // "<folder>/update.exe" -> "<folder>/update.tmp"; a target already named ".tmp" gets a second one.
@@ -113,9 +107,9 @@ void TDownLoadThread::Post(uint32_t message, int64_t param2)
 
 uint32_t TDownLoadThread::Transfer()
 {
-    const QString folder = FromGbkBytes(FTask.Folder());
-    const QString file = FromGbkBytes(FTask.FilePath());
-    const QUrl url(FromGbkBytes(FTask.Url()).trimmed(), QUrl::TolerantMode);
+    const QString folder = FromGbk(FTask.Folder());
+    const QString file = FromGbk(FTask.FilePath());
+    const QUrl url(FromGbk(FTask.Url()).trimmed(), QUrl::TolerantMode);
     if (!folder.isEmpty())
         QDir().mkdir(folder); // one level, as the caller names it
     const QString target = folder.isEmpty() || QDir::isAbsolutePath(file) ? file : QDir(folder).filePath(file);
@@ -164,7 +158,7 @@ uint32_t TDownLoadThread::Transfer()
     QObject::connect(reply.get(), &QNetworkReply::readyRead, receive);
     QObject::connect(reply.get(), &QNetworkReply::finished, [this] { exit(); });
 
-    if (!FTask.Cancelled())
+    if (!FTask.Cancelled() && !reply->isFinished())
         exec();
     if (FTask.Cancelled()) {
         reply->abort();
@@ -333,9 +327,7 @@ uint32_t TDownLoadService::NewTaskId() const
 {
     // One sequence for the whole process, starting at the tick count: ids never repeat while a
     // window may still hold one, even for tasks started in the same millisecond.
-    static std::atomic<uint32_t> next{static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count())};
+    static std::atomic<uint32_t> next{TickCount()};
     for (;;) {
         const uint32_t id = next.fetch_add(1);
         const bool inUse = std::any_of(FRunning.begin(), FRunning.end(),

@@ -5,9 +5,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
-#include <new>
 #include <utility>
 
 namespace {
@@ -37,6 +38,26 @@ int32_t ConnectErrorCode(QAbstractSocket::SocketError error)
 }
 
 }  // namespace
+
+// Keeps the object alive while it calls out: the callee may drop every reference to it.
+class TTamrisk::TKeepAlive {
+public:
+    explicit TKeepAlive(TTamrisk* owner) : FOwner(owner)
+    {
+        ++FOwner->FInternalRefs;
+        FOwner->FRefCount.Increment();
+    }
+    ~TKeepAlive()
+    {
+        --FOwner->FInternalRefs;
+        FOwner->Release();
+    }
+    TKeepAlive(const TKeepAlive&) = delete;
+    TKeepAlive& operator=(const TKeepAlive&) = delete;
+
+private:
+    TTamrisk* FOwner;
+};
 
 TTamrisk::TTamrisk()
 {
@@ -74,7 +95,17 @@ uint32_t TTamrisk::Release()
     const uint32_t count = FRefCount.Decrement();
     if (count == 0)
         delete this;
+    else if (count == FInternalRefs)
+        Orphaned();
     return count;
+}
+
+// Every outside reference is gone while a notification runs: the object only waits for the
+// notification to return, so it stops there as if it were freed.
+void TTamrisk::Orphaned()
+{
+    DropSocket(true);
+    StartGeneration();
 }
 
 bool TTamrisk::OnOwnThread() const
@@ -87,7 +118,7 @@ int32_t TTamrisk::SetSink(IInterface* sink)
     if (!OnOwnThread())
         return TAMRISK_E_WRONG_THREAD;
     // Letting go of the old sink may drop the last reference to this object.
-    TComPtr<ITamrisk> keep(this);
+    TKeepAlive keep(this);
     ITamriskSink* next = nullptr;
     int32_t result = S_OK;
     if (sink) {
@@ -105,6 +136,8 @@ int32_t TTamrisk::SetSink(IInterface* sink)
 
 int32_t TTamrisk::GetState(int32_t* state)
 {
+    if (!OnOwnThread())
+        return TAMRISK_E_WRONG_THREAD;
     if (!state)
         return TAMRISK_E_INVALID_ARG;
     switch (FState) {
@@ -123,6 +156,8 @@ int32_t TTamrisk::GetState(int32_t* state)
 
 int32_t TTamrisk::GetOption(int32_t option, int32_t* value)
 {
+    if (!OnOwnThread())
+        return TAMRISK_E_WRONG_THREAD;
     if (!value || option != TAMRISK_OPTION_CONNECT_TIMEOUT)
         return TAMRISK_E_INVALID_ARG;
     *value = FConnectTimeout;
@@ -131,6 +166,8 @@ int32_t TTamrisk::GetOption(int32_t option, int32_t* value)
 
 int32_t TTamrisk::SetOption(int32_t option, int32_t value)
 {
+    if (!OnOwnThread())
+        return TAMRISK_E_WRONG_THREAD;
     if (option != TAMRISK_OPTION_CONNECT_TIMEOUT || value < 1 || value > MaxConnectTimeout)
         return TAMRISK_E_INVALID_ARG;
     FConnectTimeout = value;
@@ -217,11 +254,15 @@ int32_t TTamrisk::Send(const void* data, int32_t len)
         return TAMRISK_E_INVALID_ARG;
     if (FState != TState::Connected || FPeerGone)
         return TAMRISK_E_NOT_CONNECTED;
-    const std::vector<uint8_t> bytes =
-        TFrameCodec::Encode({static_cast<const uint8_t*>(data), static_cast<size_t>(len)});
-    const qint64 written = FSocket->write(reinterpret_cast<const char*>(bytes.data()),
-                                          static_cast<qint64>(bytes.size()));
-    return written == static_cast<qint64>(bytes.size()) ? S_OK : E_FAIL;
+    try {
+        const std::vector<uint8_t> bytes =
+            TFrameCodec::Encode({static_cast<const uint8_t*>(data), static_cast<size_t>(len)});
+        const qint64 written = FSocket->write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qint64>(bytes.size()));
+        return written == static_cast<qint64>(bytes.size()) ? S_OK : E_FAIL;
+    } catch (const std::exception&) {  // out of memory: nothing may leave the library
+        return E_FAIL;
+    }
 }
 
 int32_t TTamrisk::Close(int32_t mode)
@@ -313,7 +354,7 @@ void TTamrisk::ReportConnected(uint64_t generation, int32_t error)
 {
     if (generation != FGeneration)
         return;
-    TComPtr<ITamrisk> keep(this);
+    TKeepAlive keep(this);
     if (error == TAMRISK_OK)
         FConnectReported = true;
     if (TComPtr<ITamriskSink> sink = FSink)
@@ -331,7 +372,7 @@ void TTamrisk::Pump()
 {
     if (FPumping)
         return;
-    TComPtr<ITamrisk> keep(this);
+    TKeepAlive keep(this);
     FPumping = true;
     int64_t budget = PumpBudget;
     while (PumpStep(budget)) {
@@ -395,5 +436,9 @@ SOLVANE_EXPORT ITamrisk* CreateTamrisk()
     // Notifications need the application's event loop.
     if (!QCoreApplication::instance())
         return nullptr;
-    return new (std::nothrow) TTamrisk();
+    try {
+        return new TTamrisk();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     enum class TState { Closed, Connecting, Connected };
+    class TKeepAlive;
 
     bool OnOwnThread() const;
     void StartGeneration();
@@ -54,8 +55,10 @@ private:
     void DeliverFrame(std::vector<uint8_t>& frame);
     void EndConnection(int32_t reason);
     int32_t CopyAddress(bool local, char* host, int32_t size, uint16_t* port) const;
+    void Orphaned();
 
     TRefCount FRefCount;
+    uint32_t FInternalRefs = 0;  // references this object holds on itself during a notification
     TComPtr<ITamriskSink> FSink;
     QTcpSocket* FSocket = nullptr;  // the current connection's socket, or none
     QTimer FConnectTimer;

@@ -2,34 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
-#include <cstdio>
-#include <string_view>
-
-namespace {
-
-// Progress lines of the loader go to the debug console.
-void HelperLine(std::string_view line)
-{
-    if (!QFile::exists(QStringLiteral("Debug.txt")))
-        return;
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
+#include "shared/APIUtils.h"
 
 TDownloadServiceHelper::TDownloadServiceHelper(QString libraryName) : FLibraryName(std::move(libraryName))
 {
-    HelperLine("TDownLoadServiceHelper.Create called");
+    DebugLine("TDownLoadServiceHelper.Create called");
 }
 
 TDownloadServiceHelper::~TDownloadServiceHelper()
 {
     Close();
-    HelperLine("TDownLoadServiceHelper.Destroy called");
+    DebugLine("TDownLoadServiceHelper.Destroy called");
 }
 
 bool TDownloadServiceHelper::Open()
@@ -47,7 +31,7 @@ bool TDownloadServiceHelper::Open()
         return false;
     }
     FService.Attach(service);
-    HelperLine("TDownLoadServiceHelper.CreateInstance successed");
+    DebugLine("TDownLoadServiceHelper.CreateInstance successed");
     return true;
 }
 
@@ -58,7 +42,7 @@ bool TDownloadServiceHelper::Close()
         FLibrary.unload();
         FLoaded = false;
     }
-    HelperLine("TDownLoadServiceHelper.CloseInstance() successed");
+    DebugLine("TDownLoadServiceHelper.CloseInstance() successed");
     return true;
 }
 

@@ -43,7 +43,9 @@ const QString& IniPath()
 {
     static const QString path = [] {
         std::atexit([] { QFile::remove(IniPath()); });
-        return QDir::tempPath() + QStringLiteral("/shared_text_fuzzer_%1.ini").arg(static_cast<qint64>(::getpid()));
+        // Memory-backed when available: every write of an INI file is synced.
+        const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        return folder + QStringLiteral("/shared_text_fuzzer_%1.ini").arg(static_cast<qint64>(::getpid()));
     }();
     return path;
 }
@@ -64,10 +66,13 @@ void FuzzIni(std::string_view data)
             ini.ReadInteger(section, key, 0);
         }
     }
-    // A written value is found again, whatever the file held before.
-    const std::string value(data.substr(0, std::min<size_t>(data.size(), 64)));
-    if (ini.WriteString("fuzz", "key", value))
-        Check(TIniFile(IniPath()).ValueExists("FUZZ", "KEY"));
+    // A written value is found again, whatever the file held before. Writes reach the disk
+    // with a sync, so only some inputs take this path.
+    if (data.size() % 8 == 1) {
+        const std::string value(data.substr(0, std::min<size_t>(data.size(), 64)));
+        if (ini.WriteString("fuzz", "key", value))
+            Check(TIniFile(IniPath()).ValueExists("FUZZ", "KEY"));
+    }
 }
 
 void FuzzDisplayText(std::string_view data)

@@ -112,9 +112,10 @@ private:
 
         void Listen()
         {
-            FServer.listen(QHostAddress::LocalHost, 0);
-            Port = FServer.serverPort();
-            QObject::connect(&FServer, &QTcpServer::newConnection, this, [this] { Accept(); });
+            FServer = new QTcpServer(this); // created here so it lives in the server's thread
+            FServer->listen(QHostAddress::LocalHost, 0);
+            Port = FServer->serverPort();
+            QObject::connect(FServer, &QTcpServer::newConnection, this, [this] { Accept(); });
         }
 
         void OpenGate()
@@ -128,7 +129,7 @@ private:
     private:
         void Accept()
         {
-            while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+            while (QTcpSocket* socket = FServer->nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                     if (socket->property("target").isValid())
@@ -192,7 +193,7 @@ private:
             }
         }
 
-        QTcpServer FServer;
+        QTcpServer* FServer = nullptr;
         QList<QTcpSocket*> FGated;
     };
 
