@@ -10,6 +10,21 @@
 
 #include "client/shell/ImageList.h"
 
+namespace {
+
+// The reader would take any format it recognises; a picture asked for as
+// one kind must be that kind.
+bool HasSignature(const QByteArray& data, const char* format)
+{
+    const QByteArrayView f(format);
+    if (f == "jpeg") return data.startsWith("\xFF\xD8\xFF");
+    if (f == "bmp") return data.startsWith("BM");
+    if (f == "gif") return data.startsWith("GIF87a") || data.startsWith("GIF89a");
+    return false;
+}
+
+}  // namespace
+
 TResDLL::TResDLL(QString path) : FPath(std::move(path))
 {
     Open();
@@ -41,7 +56,7 @@ bool TResDLL::Decode(QImage& out, const QString& name, const QString& type, cons
 {
     try {
         auto data = ResourceStream(name, type);
-        if (!data) return false;
+        if (!data || !HasSignature(*data, format)) return false;
         QBuffer buffer(&*data);
         QImageReader reader(&buffer, format);
         reader.setDecideFormatFromContent(false);
