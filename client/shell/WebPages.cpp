@@ -38,7 +38,6 @@ void RegisterWebSchemes()
     if (QWebEngineUrlScheme::schemeByName(RoomScheme).name() == RoomScheme) return;
     QWebEngineUrlScheme scheme(RoomScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
