@@ -44,6 +44,10 @@ public:
         QDir().mkpath(FHome.path() + QStringLiteral("/run"));
         QFile::setPermissions(FHome.path() + QStringLiteral("/run"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Tests may run as root, where the browser's sandbox cannot start.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (!qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--disable-gpu")))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         RegisterWebSchemes();
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         FApp = std::make_unique<TShellApplication>(FArgc, FArgv);
