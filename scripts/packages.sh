@@ -5,6 +5,7 @@ SOLVANE_PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev
   libssl-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
 )
 
 # Installs whatever is missing, with one apt-get update first.
