@@ -3,6 +3,9 @@
 #include "tests/client/ShellTestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +17,7 @@
 #include "client/shell/HallForm.h"
 #include "client/shell/HallRules.h"
 #include "client/shell/LoginForm.h"
+#include "client/shell/NetChooseForm.h"
 #include "client/shell/NavigateManager.h"
 #include "client/shell/Quenry.h"
 #include "shared/APIUtils.h"
@@ -507,6 +511,47 @@ TEST_F(HallWindowTest, HallPageLinksReachTheHallAndLocalFilesNeverLoad)
     EXPECT_EQ(Rooms[0]->Port, 9100);
     QTest::qWait(200);
     EXPECT_EQ(page->url().scheme(), QStringLiteral("http"));
+}
+
+TEST_F(HallWindowTest, SearchBoxHintAndSearchAddress)
+{
+    SignIn(1, 0);
+    Hall->ShowHall();
+    Pages.Pages["/search.html"] = {200, "text/html", "<html>found</html>"};
+    QLineEdit* box = Hall->edtSearch;
+    // With the hint showing, Enter searches for nothing.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(100);
+    EXPECT_EQ(Pages.Count("/search.html"), 0);
+    box->setFocus();
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(box, &in);
+    EXPECT_TRUE(box->text().isEmpty());
+    box->insert(QStringLiteral("K歌"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Pages.Count("/search.html") == 1; }));
+    EXPECT_TRUE(Pages.Requests.last().startsWith("/search.html?key=K%E6%AD%8C&user=10001&pwd="));
+    box->clear();
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(box->text(), QStringLiteral("房间号 / 名称"));
+}
+
+TEST_F(HallWindowTest, LineChoiceIsRememberedForTheNextStart)
+{
+    Dialogs->OnModal = [](QDialog* d) {
+        auto* choose = dynamic_cast<TfrmNetChoose*>(d);
+        if (!choose) return 0;
+        EXPECT_TRUE(choose->crbTelecom->isChecked());
+        choose->crbNetcom->setChecked(true);
+        choose->btnOK->click();
+        return 1;
+    };
+    Hall->btnNetChoose->click();
+    EXPECT_EQ(ReadNetType(), 1);
+    TfrmLogin next(*Quenry, *Hall);
+    EXPECT_EQ(next.cbbServers->currentIndex(), 1);
+    WriteNetType(0);
 }
 
 TEST_F(HallWindowTest, ExitBoxDecidesTheClosing)
