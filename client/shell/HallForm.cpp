@@ -21,6 +21,7 @@
 #include <exception>
 
 #include "client/shell/Dialogs.h"
+#include "client/shell/GiftLoader.h"
 #include "client/shell/HallDialogs.h"
 #include "client/shell/LoginExchange.h"
 #include "client/shell/LoginForm.h"
@@ -138,11 +139,16 @@ TfrmHall::TfrmHall(TgQuenry& quenry, QString transportFolder, QString lockFolder
     FNavigate = new TNavigateManager(lstNavigate, lbCount, FQuenry.imgLstNavigation, FromGbk(ProtectedString(10)),
                                      this);
     if (!FExchange->LoadTransport()) WriteLog("Hall: the transport library could not be loaded");
+    FGiftLoader = new TGiftLoaderThread;
+    FGiftLoader->AddCatalogue(QStringLiteral("GiftItem/gift.xml"), FQuenry.GiftCatalogueReader);
+    FGiftLoader->AddCatalogue(QStringLiteral("GiftItem/WorldGift.xml"), FQuenry.WorldGiftCatalogueReader);
+    FGiftLoader->start();
     move(0, 0);
 }
 
 TfrmHall::~TfrmHall()
 {
+    delete FGiftLoader;
     delete FNavigate;
     FNavigate = nullptr;
     FExchange->UnloadTransport();

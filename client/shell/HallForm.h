@@ -24,6 +24,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QWebEngineView;
+class TGiftLoaderThread;
 class TLoginExchange;
 class TNavigateManager;
 class TServicePage;
@@ -80,6 +81,7 @@ public:
     const TDebugRoom& DebugRoom() const { return FDebugRoom; }
     TNavigateManager* NavigateManager() const { return FNavigate; }
     TfrmLoginHint* LoginHint() const { return FHint; }
+    TGiftLoaderThread* GiftLoader() const { return FGiftLoader; }
 
     // The hall page address for the member (number and digest filled in).
     QString HallPageAddress() const;
@@ -133,6 +135,7 @@ private:
     TAccountLock FAccountLock;
     TfrmLogin* FLogin = nullptr;
     TNavigateManager* FNavigate = nullptr;
+    TGiftLoaderThread* FGiftLoader = nullptr;
     TServicePage* FHallPage = nullptr;
     TfrmLoginHint* FHint = nullptr;
     TfrmHideLogon* FHideLogon = nullptr;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     QString skinData2;
 
     TMaskFlags MaskFlags;
+
+    // The readers of the two gift catalogues ("GiftItem\gift.xml" and
+    // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's
+    // loader thread runs them once at start-up.
+    std::function<void(const QString& path)> GiftCatalogueReader;
+    std::function<void(const QString& path)> WorldGiftCatalogueReader;
 
     TDialogs& Dialogs() { return *FDialogs; }
     void SetDialogs(std::unique_ptr<TDialogs> dialogs);

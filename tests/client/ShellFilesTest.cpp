@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "client/shell/AccountLock.h"
+#include "client/shell/GiftLoader.h"
 #include "client/shell/ImageList.h"
 #include "client/shell/LocalFiles.h"
 #include "client/shell/LoginSettings.h"
@@ -286,6 +287,19 @@ TEST(ProgramContext, MissingFilterIsLoggedAndLeavesThePicturesEmpty)
     const QStringList logs = QDir(folder.Path(QStringLiteral("Log"))).entryList(QDir::Files);
     ASSERT_EQ(logs.size(), 1);
     EXPECT_NE(folder.Read(QStringLiteral("Log/") + logs.first()).find("Filter.txt"), std::string::npos);
+}
+
+TEST(GiftLoader, ReadsTheCataloguesThatExist)
+{
+    TTempProgramFolder folder;
+    folder.Write(QStringLiteral("giftitem/GIFT.xml"), "<gifts/>");
+    QStringList read;
+    TGiftLoaderThread loader;
+    loader.AddCatalogue(QStringLiteral("GiftItem/gift.xml"), [&](const QString& path) { read << path; });
+    loader.AddCatalogue(QStringLiteral("GiftItem/WorldGift.xml"), [&](const QString& path) { read << path; });
+    loader.start();
+    ASSERT_TRUE(loader.wait(10000));
+    EXPECT_EQ(read, QStringList{folder.Path(QStringLiteral("giftitem/GIFT.xml"))});
 }
 
 // ---------------------------------------------------------------- account lock
