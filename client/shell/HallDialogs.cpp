@@ -53,6 +53,13 @@ void TfrmLoginHint::tmrTimeOverTimer()
     }
 }
 
+void TfrmLoginHint::showEvent(QShowEvent* event)
+{
+    // Centred on the hall as it is now (it is maximised after the hint was made).
+    if (QWidget* hall = parentWidget()) move(hall->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
 void TfrmLoginHint::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);

@@ -554,6 +554,38 @@ TEST_F(HallWindowTest, LineChoiceIsRememberedForTheNextStart)
     WriteNetType(0);
 }
 
+TEST_F(HallWindowTest, DeveloperEntryWhenItsFileExists)
+{
+    EXPECT_TRUE(Hall->btnInRoom->isHidden());
+    Folder.Write(QStringLiteral("loginRoomIP.ini"), "[Room]\r\nIP=127.0.0.5\r\nRoomID=1003\r\n");
+    TfrmHall developer(*Quenry, BinFolder(), LockDir.path());
+    developer.SetLoginWindow(Login.get());
+    developer.SetRoomFactory([this](QWidget*, TgQuenry&, IRoomHost&) -> IRoomWindow* {
+        Rooms.push_back(std::make_unique<TFakeRoom>());
+        return Rooms.back().get();
+    });
+    EXPECT_FALSE(developer.btnInRoom->isHidden());
+    EXPECT_EQ(developer.edtRoomID->text(), QStringLiteral("1003"));
+    developer.btnInRoom->click();
+    ASSERT_EQ(Rooms.size(), 1u);
+    EXPECT_EQ(Rooms[0]->Id, 1003u);
+    EXPECT_EQ(Rooms[0]->Port, 59460);
+    ASSERT_EQ(Rooms[0]->Servers.size(), 1u);
+    EXPECT_EQ(IpToText(Rooms[0]->Servers[0].first), "127.0.0.5");
+    EXPECT_EQ(Rooms[0]->Interval, 15000);
+    EXPECT_EQ(Rooms[0]->Digest, Digest());
+}
+
+TEST_F(HallWindowTest, DamagedServerListIsReportedAtCreation)
+{
+    Folder.Write(QStringLiteral("Dat/vio.gif"), std::string("GIF89a\0\0\0", 9));
+    TfrmHall damaged(*Quenry, BinFolder(), LockDir.path());
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, QStringLiteral("安装文件被损坏，请重新下载安装！"));
+    EXPECT_EQ(Dialogs->Boxes[0].Caption, QStringLiteral("错误"));
+    EXPECT_TRUE(damaged.Exchange().ServerList().empty());
+}
+
 TEST_F(HallWindowTest, ExitBoxDecidesTheClosing)
 {
     SignIn(1, 0);
