@@ -11,6 +11,10 @@
 #include "client/shell/WebPages.h"
 #include "shared/APIUtils.h"
 
+// The engine library's export, bound when the program loads: the program does
+// not start without the library.
+extern "C" void SetApplication(void* application);
+
 int RunClient(int argc, char** argv)
 {
     // 1. Before any window: errors that end the program reach the log, and
@@ -24,6 +28,7 @@ int RunClient(int argc, char** argv)
     //    is the last window, so closing it ends the loop.
     TShellApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Solvane"));
+    SetApplication(&app);
 
     int result = 0;
     {
@@ -44,6 +49,7 @@ int RunClient(int argc, char** argv)
         }
         // Leaving the scope closes every window before the context goes.
     }
+    SetApplication(nullptr);
     DebugLine("Client ended");
     return result;
 }
