@@ -4,6 +4,7 @@ SOLVANE_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libssl-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify
 )
 
 # Installs whatever is missing, with one apt-get update first.
