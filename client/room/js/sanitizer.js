@@ -123,7 +123,8 @@
                    'scrolldelay', 'direction', 'behavior', 'loop'],
     ALLOWED_URI_REGEXP: /^(?:(?:id|rm|mic|mic1|https?):|solvane:\/\/app\/pic\/)/i,
     ALLOW_DATA_ATTR: false,
-    RETURN_DOM_FRAGMENT: true
+    // Sanitized where the template parsed it: no second parse, no document per call.
+    IN_PLACE: true
   };
 
   DOMPurify.setConfig(CONFIG);
@@ -162,10 +163,20 @@
     delete node.__solvaneNewWindow;
   });
 
+  // A template parses into an inert document: nothing in it loads or runs.
+  var parser = document.createElement('template');
+
   window.SolvaneSanitizer = {
     // A fragment of the HTML text, sanitized, ready to be inserted anywhere.
     fragment: function (html) {
-      return DOMPurify.sanitize(String(html));
+      parser.innerHTML = String(html);
+      var inert = parser.content.ownerDocument;
+      var root = inert.createElement('div');
+      root.appendChild(parser.content);
+      DOMPurify.sanitize(root);
+      var fragment = inert.createDocumentFragment();
+      while (root.firstChild) fragment.appendChild(root.firstChild);
+      return fragment;
     },
     pictureUrl: pictureUrl
   };
