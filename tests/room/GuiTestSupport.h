@@ -5,13 +5,34 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The application lives from the first test to the end of the run and is deleted before the
+// program exits, while Qt's own globals (the pointing devices of the events) still exist.
+class TGuiEnvironment : public ::testing::Environment {
+public:
+    static QApplication& App()
+    {
+        if (!FApp) {
+            static int argc = 1;
+            static char name[] = "room_window_tests";
+            static char* argv[] = {name, nullptr};
+            FApp = std::make_unique<QApplication>(argc, argv);
+            ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
+        }
+        return *FApp;
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    static inline std::unique_ptr<QApplication> FApp;
+};
+
 inline QApplication& TestApp()
 {
-    static int argc = 1;
-    static char name[] = "room_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return TGuiEnvironment::App();
 }
 
 inline void MoveMouse(QWidget* widget, QPoint pos)
