@@ -1,0 +1,149 @@
+#include "server/DemoData.h"
+
+#include "server/DevStore.h"
+#include "server/PasswordHash.h"
+#include "shared/GbkText.h"
+
+#include <string>
+
+namespace {
+
+struct TDemoMember {
+    uint32_t Id;
+    const char* Nickname;  // UTF-8 here, GBK in the store
+    int16_t Face;
+    int16_t SiteRole;
+    int16_t VipLevel;
+    int16_t WeekStar;
+    int32_t Coins;
+    int32_t Points;
+    int32_t BankCoins;
+};
+
+// Password of each member: "pass" followed by the member number.
+const TDemoMember Members[] = {
+    {10001, "欢乐室主", 1, 1, 1010, 0, 500000, 20000, 100000},
+    {10002, "土豪大亨", 2, 1, 1030, 0, 2000000, 50000, 500000},
+    {10003, "三星主持", 3, 1, 2012, 0, 80000, 30000, 0},
+    {10004, "临时管理", 4, 1, 1020, 0, 60000, 8000, 10000},
+    {10005, "注册新人", 5, 1, 100, 0, 10000, 1500, 0},
+    {10006, "小蓝", 6, 1, 1010, 0, 50000, 5000, 20000},
+    {10007, "超级大亨", 7, 1, 1040, 2019, 300000, 12000, 0},
+    {10008, "财主老爷", 8, 1, 1050, 0, 800000, 25000, 200000},
+    {10009, "花仙子", 9, 1, 0, 2016, 20000, 3000, 0},
+    {10010, "站长", 10, 255, 1080, 0, 1000000, 100000, 1000000},
+};
+
+struct TDemoRole {
+    uint32_t Room;
+    uint32_t User;
+    int Role;
+};
+
+const TDemoRole Roles[] = {
+    {1001, 10001, 50},
+    {1002, 10001, 50},
+    {1003, 10001, 50},
+    {1001, 10004, 29},
+};
+
+struct TDemoRoom {
+    uint32_t Id;
+    uint32_t Category;
+    const char* Name;
+    const char* Password;  // empty: none
+    const char* Texts[RoomTextCount];
+};
+
+const TDemoRoom DemoRooms[] = {
+    {1001, 1, "欢乐聊天室", "",
+     {"欢迎来到欢乐聊天室，祝您玩得开心！{style}font:bold 10pt 宋体;color:#ff0000",
+      "文明聊天，请勿刷屏。上麦请排队，送礼请量力而行。",
+      "今晚八点K歌大赛，欢迎报名！",
+      "房间管理员招募中，有意者请联系室主。"}},
+    {1002, 2, "K歌之王", "",
+     {"欢迎来到K歌之王，麦序请看右侧。{style}font:normal 9pt 宋体;color:#0000ff",
+      "请保持麦克风安静，不唱歌时请关麦。",
+      "",
+      ""}},
+    {1003, 2, "VIP密室", "1234",
+     {"欢迎来到VIP密室。{style}font:italic 9pt 宋体;color:#800080",
+      "本房间需要密码进入，请勿外传房间密码。",
+      "",
+      ""}},
+};
+
+struct TDemoCategory {
+    uint32_t Id;
+    const char* Name;
+    int32_t Kind;
+    int32_t Picture;
+};
+
+const TDemoCategory Categories[] = {
+    {1, "聊天大厅", 1, 1},
+    {2, "音乐大厅", 2, 2},
+};
+
+TRoomRecord MakeRoom(const TDemoRoom& d)
+{
+    TRoomRecord r{};
+    r.RoomId = d.Id;
+    r.RoomName.Assign(Utf8ToGbk(d.Name));
+    r.OwnerId = 10001;
+    std::string password = d.Password;
+    r.HasPassword = password.empty() ? 0 : 1;
+    r.Password.Assign(password);
+    r.GiftDisplayInterval = 1000;
+    r.AllowDice = 1;
+    r.FreePublicMic = 1;
+    r.FreePrivateMic = 1;
+    r.RoomClosed = 0;
+    r.ColorWords = 1;
+    r.AllowPublicChat = 1;
+    r.AllowPrivateChat = 1;
+    r.AllowTempNotices = 1;
+    r.ShowEntrances = 1;
+    return r;
+}
+
+}  // namespace
+
+bool SeedDemoData(TDevStore& store)
+{
+    return store.InTransaction([&store] {
+        for (const TDemoCategory& c : Categories)
+            if (!store.PutCategory({c.Id, Utf8ToGbk(c.Name), c.Kind, c.Picture, static_cast<int32_t>(c.Id)}))
+                return false;
+        for (const TDemoMember& d : Members) {
+            TMember m;
+            m.Id = d.Id;
+            m.LoginName = "demo" + std::to_string(d.Id);
+            m.Nickname = Utf8ToGbk(d.Nickname);
+            m.Face = d.Face;
+            m.SiteRole = d.SiteRole;
+            m.VipLevel = d.VipLevel;
+            m.WeekStar = d.WeekStar;
+            m.Coins = d.Coins;
+            m.Points = d.Points;
+            m.BankCoins = d.BankCoins;
+            if (store.CreateMember(m, PasswordDigest("pass" + std::to_string(d.Id))) != d.Id)
+                return false;
+        }
+        for (const TDemoRoom& d : DemoRooms) {
+            if (!store.PutRoom({MakeRoom(d), d.Category}))
+                return false;
+            TRoomTexts texts{};
+            for (int i = 0; i < RoomTextCount; ++i) {
+                std::string t = Utf8ToGbk(d.Texts[i]);
+                t.copy(texts.Texts[i].Text, RoomTextSize - 1);
+            }
+            if (!store.PutRoomTexts(d.Id, texts))
+                return false;
+        }
+        for (const TDemoRole& r : Roles)
+            if (!store.SetRoomRole(r.Room, r.User, r.Role))
+                return false;
+        return true;
+    });
+}
