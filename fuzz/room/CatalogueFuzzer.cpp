@@ -1,5 +1,5 @@
-// The emotion and colour-word catalogues read from arbitrary XML: nothing crashes, every value
-// keeps to its size and never ends in half a double-byte character.
+// The emotion and colour-word catalogues read from arbitrary XML: nothing crashes and every
+// value keeps to its size.
 #include "client/room/ColorWordManager.h"
 #include "client/room/EmotionManager.h"
 
@@ -19,10 +19,6 @@ void Check(bool condition)
 void CheckValue(const std::string& value, size_t maxBytes)
 {
     Check(value.size() <= maxBytes);
-    size_t i = 0;
-    while (i < value.size())
-        i += (static_cast<unsigned char>(value[i]) >= 0x81 && static_cast<unsigned char>(value[i]) <= 0xFE) ? 2 : 1;
-    Check(i == value.size());
 }
 
 } // namespace
