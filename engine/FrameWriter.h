@@ -77,7 +77,9 @@ public:
         constexpr std::size_t trailer = ChatCommandInfo(T::Command).Tail.Trailer;
         TFrameBytes out(sizeof(T) + FTail.size() + trailer, 0);
         std::memcpy(out.data(), &Fields, sizeof(T));
-        if (!FTail.empty()) std::memcpy(out.data() + sizeof(T), FTail.data(), FTail.size());
+        // Only frames with a tail can have one (and GCC then sees no copy past a fixed-size frame).
+        if constexpr (CTextTailFrame<T> || CRecordsFrame<T>)
+            if (!FTail.empty()) std::memcpy(out.data() + sizeof(T), FTail.data(), FTail.size());
         return out;
     }
 

@@ -38,7 +38,9 @@ TUserRecord* TUserManager::Add(const TUserRecord* user)
 {
     if (!user)
         return nullptr;
-    auto found = FIndex.find(user->UserId);
+    // A copy: records are packed, and a frame's records are not aligned.
+    const uint32_t userId = user->UserId;
+    auto found = FIndex.find(userId);
     if (found != FIndex.end()) {
         // Reuse the member's block: the gift queue may still point at it, and
         // freeing it here would leave those entries dangling.
@@ -49,7 +51,7 @@ TUserRecord* TUserManager::Add(const TUserRecord* user)
     }
     FUsers.push_back(*user);
     TUserList::iterator node = std::prev(FUsers.end());
-    FIndex.emplace(user->UserId, node);
+    FIndex.emplace(userId, node);
     return &*node;
 }
 
@@ -99,6 +101,6 @@ std::vector<uint32_t> TUserManager::UserIds() const
     std::vector<uint32_t> ids;
     ids.reserve(FUsers.size());
     for (const TUserRecord& user : FUsers)
-        ids.push_back(user.UserId);
+        ids.push_back(uint32_t{user.UserId});
     return ids;
 }

@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the program need (sourced by test.sh and run.sh).
 SOLVANE_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-httpserver-dev qt6-websockets-dev
   libssl-dev libsimpleini-dev libpugixml-dev
   libgif-dev fonts-noto-color-emoji
