@@ -44,7 +44,7 @@ TfrmReplyInput::TfrmReplyInput(std::unique_ptr<IReplyEditor> editor, TfrmEmotion
 TfrmReplyInput::~TfrmReplyInput()
 {
     // The shared picker must not call back into a window that is gone.
-    if (FPicker)
+    if (FPicker && FPickerUsed)
         FPicker->SetReceiver(nullptr);
 }
 
@@ -72,6 +72,7 @@ void TfrmReplyInput::EmotionClick()
     if (!FPicker)
         return;
     // Replies may hold every emotion: no VIP check here.
+    FPickerUsed = true;
     FPicker->SetReceiver([this](const std::string& fileName, const std::string&) {
         FEditor->InsertImage(EmotionFolderPath(), FromGbk(fileName));
     });

@@ -58,6 +58,7 @@ private:
 
     std::unique_ptr<IReplyEditor> FEditor;
     TfrmEmotion* FPicker;
+    bool FPickerUsed = false;
     QPushButton* FEmotion;
     QPushButton* FOk;
     QPushButton* FCancel;
