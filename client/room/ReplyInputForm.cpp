@@ -2,6 +2,7 @@
 
 #include "client/room/EmotionForm.h"
 #include "client/room/EmotionManager.h"
+#include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 TfrmReplyInput::TfrmReplyInput(std::unique_ptr<IReplyEditor> editor, TfrmEmotion* picker, QWidget* parent)
     : QDialog(parent), FEditor(std::move(editor)), FPicker(picker),
@@ -81,9 +84,18 @@ void TfrmReplyInput::EmotionClick()
 
 void TfrmReplyInput::OkClick()
 {
-    if (FEditor->TextLength() < kMaxLength + 1) {
-        FResult = FEditor->ReadChatInfo();
-    } else {
+    int length = 0;
+    try {
+        length = FEditor->TextLength();
+        if (length < kMaxLength + 1)
+            FResult = FEditor->ReadChatInfo();
+    } catch (const std::exception& error) {
+        // A picture that is no emotion: the window stays open with the member's text.
+        WriteLog(std::string("TfrmReplyInput: ") + error.what());
+        FResult.clear();
+        return;
+    }
+    if (length >= kMaxLength + 1) {
         FResult.clear();
         QMessageBox::warning(this, QString::fromUtf8("提示"),
                              QString::fromUtf8("回复限制长度为200字符，您输入的字符数超过了此长度"));

@@ -19,7 +19,8 @@ public:
     virtual void SetMaxLength(int bytes) = 0;
     virtual void SetHtml(const std::string& html) = 0;
     virtual void FocusEdit() = 0;
-    // The length of the text ReadChatInfo would give now.
+    // The length of the text ReadChatInfo would give now. Both throw std::exception when a
+    // picture of the content cannot become an emotion code; the content then stays.
     virtual int TextLength() = 0;
     // The text with emotion codes; empties the edit.
     virtual std::string ReadChatInfo() = 0;

@@ -14,6 +14,7 @@
 #include "tests/shared/TempProgramFolder.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,7 @@ public:
         int MaxLength = 0;
         int Focused = 0;
         int Length = 0;
+        bool Unconvertible = false;
         std::string Content;
         std::function<void()> Enter;
     };
@@ -207,7 +210,12 @@ public:
     void SetMaxLength(int bytes) override { FLog.MaxLength = bytes; }
     void SetHtml(const std::string& html) override { FLog.Html.push_back(html); }
     void FocusEdit() override { ++FLog.Focused; }
-    int TextLength() override { return FLog.Length; }
+    int TextLength() override
+    {
+        if (FLog.Unconvertible)
+            throw std::runtime_error("not an emotion");
+        return FLog.Length;
+    }
     std::string ReadChatInfo() override { return std::exchange(FLog.Content, std::string()); }
     void InsertImage(const QString& folder, const QString& fileName) override { FLog.Images.push_back(folder + fileName); }
     void SetEnterHandler(std::function<void()> handler) override { FLog.Enter = std::move(handler); }
@@ -283,6 +291,19 @@ TEST_F(ReplyInputTest, LongerTextIsRefusedWithAMessage)
     EXPECT_EQ(shown, QString::fromUtf8("提示|回复限制长度为200字符，您输入的字符数超过了此长度"));
     EXPECT_EQ(FInput->Result(), "");
     EXPECT_EQ(FLog.Content.size(), 201u); // the edit was not read
+}
+
+TEST_F(ReplyInputTest, PictureThatIsNoEmotionKeepsTheWindowAndTheText)
+{
+    FInput->Prepare("");
+    FInput->show();
+    FLog.Unconvertible = true;
+    FLog.Content = "kept";
+    FInput->OkButton()->click();
+    EXPECT_TRUE(FInput->isVisible());
+    EXPECT_EQ(FLog.Content, "kept");
+    EXPECT_EQ(FInput->Result(), "");
+    EXPECT_FALSE(QDir(FFolder.Path(QStringLiteral("Log"))).entryList(QDir::Files).isEmpty()); // logged
 }
 
 TEST_F(ReplyInputTest, CancelGivesNothing)
