@@ -9,17 +9,19 @@
 
 #include <vector>
 
-class TImageList {
+#include "client/room/PictureList.h"
+
+class TImageList final : public IPictureList {
 public:
     TImageList(int width, int height, QColor background = {});
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    int Count() const { return static_cast<int>(FCells.size()); }
+    int Count() const override { return static_cast<int>(FCells.size()); }
     QColor Background() const { return FBackground; }
 
     // A null picture for an index outside the list.
-    QPixmap Pixmap(int index) const;
+    QPixmap Pixmap(int index) const override;
     const QImage& Image(int index) const;
     void Add(const QImage& cell);
     void Clear() { FCells.clear(); }

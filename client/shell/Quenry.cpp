@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/room/SecureWebProfile.h"
 #include "client/shell/PasswordVault.h"
 #include "client/shell/WebPages.h"
 #include "shared/APIUtils.h"
@@ -46,6 +47,12 @@ TgQuenry::TgQuenry()
 TgQuenry::~TgQuenry()
 {
     delete FWebProfile;
+}
+
+TSecureWebProfile& TgQuenry::ChatProfile()
+{
+    if (!FChatProfile) FChatProfile = std::make_unique<TSecureWebProfile>();
+    return *FChatProfile;
 }
 
 void TgQuenry::LoadPictures()

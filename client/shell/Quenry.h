@@ -16,10 +16,13 @@
 #include "client/shell/ImageList.h"
 #include "client/shell/MaskFlags.h"
 #include "client/shell/ResDll.h"
+#include "client/shell/SealList.h"
+#include "client/room/ColorWordManager.h"
 #include "client/shell/UserFont.h"
 
 class IPasswordVault;
 class QWebEngineProfile;
+class TSecureWebProfile;
 
 class TgQuenry {
 public:
@@ -50,6 +53,10 @@ public:
     QString skinData2;
 
     TMaskFlags MaskFlags;
+    // The seal catalogue, read when the first room window opens.
+    TSealList Seals{PngSeal, imgSeal};
+    // The colour words, read when the first room window opens.
+    TColorWordManager ColorWords;
 
     // The readers of the two gift catalogues ("GiftItem\gift.xml" and
     // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's
@@ -63,6 +70,9 @@ public:
     void SetVault(std::unique_ptr<IPasswordVault> vault);
     // The browser profile of the service's pages (kept in memory only).
     QWebEngineProfile* WebProfile();
+    // The locked-down browser profile of the chat views and every other HTML
+    // view of the rooms (made on first use, after the application object).
+    TSecureWebProfile& ChatProfile();
 
     // Reads "Filter.txt"; throws std::runtime_error when it cannot be read.
     static std::vector<std::string> LoadWordFilter(const QString& path);
@@ -73,4 +83,5 @@ private:
     std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<IPasswordVault> FVault;
     QWebEngineProfile* FWebProfile = nullptr;
+    std::unique_ptr<TSecureWebProfile> FChatProfile;
 };

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "client/room/SecureScheme.h"
 #include "client/shell/Dialogs.h"
 #include "client/shell/LoginExchange.h"
 #include "client/shell/PasswordVault.h"
@@ -49,6 +50,7 @@ public:
         if (!qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--disable-gpu")))
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         RegisterWebSchemes();
+        RegisterSecureWebScheme();
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         FApp = std::make_unique<TShellApplication>(FArgc, FArgv);
         BinFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
@@ -87,6 +89,7 @@ struct TShownBox {
     QString Caption;
     TBoxIcon Icon;
     TBoxButtons Buttons;
+    QWidget* Parent = nullptr;
 };
 
 class TScriptedDialogs : public TDialogs {
@@ -99,10 +102,10 @@ public:
     std::vector<QString> Modals;  // object names (or titles) of modal windows
     std::function<int(QDialog*)> OnModal;  // answers modal windows; 0 when unset
 
-    int MessageBox(QWidget*, const QString& text, const QString& caption, TBoxIcon icon, TBoxButtons buttons,
-                   bool) override
+    int MessageBox(QWidget* parent, const QString& text, const QString& caption, TBoxIcon icon,
+                   TBoxButtons buttons, bool) override
     {
-        Boxes.push_back({text, caption, icon, buttons});
+        Boxes.push_back({text, caption, icon, buttons, parent});
         if (buttons == TBoxButtons::Ok) return BoxOk;
         if (Answers.empty()) return BoxNo;
         const int answer = Answers.front();

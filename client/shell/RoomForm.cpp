@@ -1,0 +1,773 @@
+#include "client/shell/RoomForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QPointer>
+#include <QShortcut>
+#include <QWindow>
+
+#include <optional>
+#include <unordered_map>
+
+#include "client/room/ColorWordManager.h"
+#include "client/room/HtmlChatEdit.h"
+#include "client/room/HtmlChatView.h"
+#include "client/room/UserListPanel.h"
+#include "client/room/UserListRules.h"
+#include "client/shell/AboutForm.h"
+#include "client/shell/Quenry.h"
+#include "client/shell/RoomNotePane.h"
+#include "client/shell/RoomViewSink.h"
+#include "client/shell/SealList.h"
+#include "engine/ChatData.h"
+#include "shared/APIUtils.h"
+#include "shared/FormatInfo.h"
+#include "shared/GbkText.h"
+#include "shared/ProgramFolder.h"
+#include "shared/TickClock.h"
+
+namespace {
+
+// System texts in GBK, converted once.
+const std::string& Gbk(const char* utf8)
+{
+    static std::unordered_map<const char*, std::string> cache;
+    auto it = cache.find(utf8);
+    if (it == cache.end()) it = cache.emplace(utf8, Utf8ToGbk(utf8)).first;
+    return it->second;
+}
+
+constexpr char TextReconnecting[] = "正在重连服务器....";
+// Follows "name(id)".
+constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
+constexpr char TextNoWhisper[] = "本房间不允许私聊！";
+constexpr char TextNoPublic[] = "本房间不允许公聊！";
+
+// The views of a GBK text and a trimmed copy.
+std::string_view TrimBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string WithBreak(std::string_view html)
+{
+    std::string line(html);
+    line += "<BR>";
+    return line;
+}
+
+QLabel* NewLabel(const QString& text, QWidget* parent, const char* name = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    if (name) label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QFrame* NewArea(const char* name, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts parts)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      FHall(hall),
+      FQuenry(quenry),
+      FHost(host),
+      FParts(std::move(parts)),
+      FSinkAdapter(std::make_unique<TRoomViewSink>(*this))
+{
+    setObjectName(QStringLiteral("frmRoom"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // 1. The hint says what happens while the window is made.
+    FHost.SetHintText(QStringLiteral("正在创建房间..."));
+    setWindowTitle(QStringLiteral("房间"));
+    // 3. State.
+    FCreateTick = TickCount();
+    FViewSink = FSinkAdapter.get();
+
+    // 4. Resources: the program-wide seal list, read once.
+    FHost.SetHintText(QStringLiteral("正在读取房间资源..."));
+    if (FQuenry.Seals.Empty()) FQuenry.Seals.LoadSeals(ProgramFolder() + QStringLiteral("Seal/"));
+
+    // 5. Data and components.
+    FHost.SetHintText(QStringLiteral("正在初始化房间数据..."));
+    FQuenry.ColorWords.LoadColorWords(ColorWordFolderPath());
+    BuildWindow();
+    BuildSystemMenu();
+    if (!FParts.EngineLoader) FParts.EngineLoader = [] { return std::make_unique<TLibraryEngineLoader>(); };
+    FEngineLoader = FParts.EngineLoader();
+    FEngine = FEngineLoader->Engine();
+    CreateEngine();
+    ConnectComponents();
+
+    // The hall goes first at shut-down; its rooms go with it.
+    if (FHall) {
+        QPointer<TfrmRoom> self(this);
+        connect(FHall, &QObject::destroyed, this, [self] { delete self.data(); });
+    }
+}
+
+TfrmRoom::~TfrmRoom()
+{
+    // The engine goes before the sink it reports to.
+    FEngine = nullptr;
+    if (FEngineLoader) FEngineLoader->CloseInstance();
+    FEngineLoader.reset();
+}
+
+TRoomWindowFactory TfrmRoom::Factory(TRoomParts parts)
+{
+    return [parts](QWidget* hall, TgQuenry& quenry, IRoomHost& host) -> IRoomWindow* {
+        return new TfrmRoom(hall, quenry, host, parts);
+    };
+}
+
+bool TfrmRoom::CreateEngine()
+{
+    if (!FEngineLoader->CreateInstance() || !Engine()) return false;
+    Engine()->SetViewSink(&FViewSink);
+    return true;
+}
+
+void TfrmRoom::BuildWindow()
+{
+    if (!FQuenry.skinData2.isEmpty()) setStyleSheet(FQuenry.skinData2);
+    resize(1008, 720);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(BuildTopBar());
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+    body->addWidget(BuildLeftColumn());
+
+    if (!FParts.ChatFrame) throw std::runtime_error("The room window has no chat frame.");
+    frameChatView = FParts.ChatFrame(this, FQuenry);
+    frameChatView->Widget()->setObjectName(QStringLiteral("frameChatView"));
+    body->addWidget(frameChatView->Widget(), 1);
+    body->addWidget(BuildRightColumn());
+    root->addLayout(body, 1);
+
+    TimerShake = new QTimer(this);
+    TimerShake->setInterval(TWindowShake::Interval);
+    connect(TimerShake, &QTimer::timeout, this, &TfrmRoom::TimerShakeTimer);
+    tmrReConnect = new QTimer(this);
+    tmrReConnect->setInterval(8000);
+    connect(tmrReConnect, &QTimer::timeout, this, &TfrmRoom::tmrReConnectTimer);
+}
+
+QWidget* TfrmRoom::BuildTopBar()
+{
+    pnlTop = NewArea("pnlTop", this);
+    pnlTop->setFixedHeight(49);
+    pnlTop->installEventFilter(this);
+    auto* row = new QHBoxLayout(pnlTop);
+    row->setContentsMargins(10, 0, 6, 0);
+    row->setSpacing(6);
+
+    lblRoomName = NewLabel(QString(), pnlTop, "lblRoomName");
+    lblRoomName->setMinimumWidth(180);
+    row->addWidget(lblRoomName);
+    row->addSpacing(12);
+    row->addWidget(NewLabel(QStringLiteral("帐号："), pnlTop));
+    lbID = NewLabel(QString(), pnlTop, "lbID");
+    lbID->setMinimumWidth(60);
+    row->addWidget(lbID);
+    row->addWidget(NewLabel(QStringLiteral("昵称："), pnlTop));
+    lbName = NewLabel(QString(), pnlTop, "lbName");
+    lbName->setMinimumWidth(90);
+    row->addWidget(lbName);
+    btnRoomOwnerSetting = new QPushButton(QStringLiteral("室主"), pnlTop);
+    btnRoomOwnerSetting->setObjectName(QStringLiteral("btnRoomOwnerSetting"));
+    btnRoomOwnerSetting->setFlat(true);
+    btnRoomOwnerSetting->hide();
+    row->addWidget(btnRoomOwnerSetting);
+    row->addStretch(1);
+
+    HTMLRoomNote = new TRoomNotePane(FQuenry.ChatProfile(), pnlTop);
+    HTMLRoomNote->setObjectName(QStringLiteral("HTMLRoomNote"));
+    HTMLRoomNote->setFixedSize(269, 24);
+    row->addWidget(HTMLRoomNote);
+    row->addSpacing(10);
+
+    const auto captionButton = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+        auto* button = new QToolButton(pnlTop);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(tip);
+        button->setAutoRaise(true);
+        button->setFixedSize(26, 22);
+        return button;
+    };
+    btnMinimize = captionButton("btnMinimize", QStyle::SP_TitleBarMinButton, QStringLiteral("最小化"));
+    btnMaximize = captionButton("btnMaximize", QStyle::SP_TitleBarMaxButton, QStringLiteral("最大化"));
+    btnClose = captionButton("btnClose", QStyle::SP_TitleBarCloseButton, QStringLiteral("关闭"));
+    connect(btnMinimize, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(btnMaximize, &QToolButton::clicked, this, &TfrmRoom::ToggleMaximized);
+    connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
+    for (QToolButton* b : {btnMinimize, btnMaximize, btnClose}) row->addWidget(b, 0, Qt::AlignTop);
+    return pnlTop;
+}
+
+QWidget* TfrmRoom::BuildLeftColumn()
+{
+    // The mic frames and the mic control frame take these places when they come.
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pnlLeft"));
+    column->setFixedWidth(244);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(1, 0, 1, 0);
+    layout->setSpacing(0);
+    frameAV1 = NewArea("frameAV1", column);
+    frameAV2 = NewArea("frameAV2", column);
+    frameAV3 = NewArea("frameAV3", column);
+    for (QFrame* frame : {frameAV1, frameAV2, frameAV3}) {
+        frame->setFixedSize(242, 206);
+        layout->addWidget(frame);
+    }
+    frameUserCtr = NewArea("frameUserCtr", column);
+    layout->addWidget(frameUserCtr, 1);
+    return column;
+}
+
+QWidget* TfrmRoom::BuildRightColumn()
+{
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pnlRight"));
+    column->setFixedWidth(250);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    pnlUserList = NewArea("pnlUserList", column);
+    auto* listLayout = new QVBoxLayout(pnlUserList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    UserList = new TUserListPanel(pnlUserList);
+    UserList->setObjectName(QStringLiteral("UserList"));
+    listLayout->addWidget(UserList);
+    btnLookMe = new QToolButton(UserList);
+    btnLookMe->setObjectName(QStringLiteral("btnLookMe"));
+    btnLookMe->setToolTip(QStringLiteral("我在哪儿"));
+    btnLookMe->setText(QStringLiteral("我"));
+    btnLookMe->setAutoRaise(true);
+    btnLookMe->setFixedSize(20, 20);
+    layout->addWidget(pnlUserList, 1);
+
+    pnlHorn = NewArea("pnlHorn", column);
+    pnlHorn->setFixedHeight(180);
+    auto* hornLayout = new QVBoxLayout(pnlHorn);
+    hornLayout->setContentsMargins(0, 0, 0, 0);
+    hornLayout->setSpacing(0);
+    ChatHorn = new THtmlChatView(FQuenry.ChatProfile(), pnlHorn);
+    ChatHorn->setObjectName(QStringLiteral("ChatHorn"));
+    hornLayout->addWidget(ChatHorn, 1);
+    // The row of the two picture buttons of the member commands.
+    auto* hornButtons = new QWidget(pnlHorn);
+    hornButtons->setObjectName(QStringLiteral("pnlHornButtons"));
+    hornButtons->setFixedHeight(26);
+    hornLayout->addWidget(hornButtons);
+    layout->addWidget(pnlHorn);
+
+    // The gift panel takes this place when it comes; its balance row is here now.
+    pnlGift = NewArea("pnlGift", column);
+    pnlGift->setFixedHeight(192);
+    auto* giftLayout = new QVBoxLayout(pnlGift);
+    giftLayout->setContentsMargins(6, 0, 6, 4);
+    giftLayout->addStretch(1);
+    auto* balances = new QHBoxLayout;
+    balances->addWidget(NewLabel(QStringLiteral("积分："), pnlGift));
+    lbPoints = NewLabel(QString(), pnlGift, "lbPoints");
+    balances->addWidget(lbPoints, 1);
+    auto* coinsCaption = NewLabel(QStringLiteral("金币："), pnlGift, "lbCoinsCaption");
+    balances->addWidget(coinsCaption);
+    lbCoins = NewLabel(QString(), pnlGift, "lbCoins");
+    balances->addWidget(lbCoins, 1);
+    giftLayout->addLayout(balances);
+    layout->addWidget(pnlGift);
+    return column;
+}
+
+void TfrmRoom::BuildSystemMenu()
+{
+    // 2. The window's system menu (right click on the title bar, Alt+Space).
+    FSystemMenu = new QMenu(this);
+    FSystemMenu->setObjectName(QStringLiteral("SystemMenu"));
+    FSystemMenu->addAction(QStringLiteral("还原(&R)"), this, &QWidget::showNormal);
+    FSystemMenu->addAction(QStringLiteral("最小化(&N)"), this, &QWidget::showMinimized);
+    FSystemMenu->addAction(QStringLiteral("最大化(&X)"), this, &QWidget::showMaximized);
+    FSystemMenu->addSeparator();
+    FSystemMenu->addAction(QStringLiteral("关闭(&C)\tAlt+F4"), this, &QWidget::close);
+    FSystemMenu->addSeparator();
+    QAction* about = FSystemMenu->addAction(QStringLiteral("关于 Ostervale (&A)  "));
+    about->setData(AboutCommand);
+    connect(about, &QAction::triggered, this, [this] { SystemCommand(AboutCommand); });
+    auto* systemKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(systemKey, &QShortcut::activated, this,
+            [this] { FSystemMenu->popup(mapToGlobal(QPoint(0, pnlTop->height()))); });
+    connect(FSystemMenu, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> items = FSystemMenu->actions();
+        items[0]->setEnabled(isMaximized() || isMinimized());
+        items[2]->setEnabled(!isMaximized());
+    });
+}
+
+void TfrmRoom::ConnectComponents()
+{
+    // 6. The user list: pictures and its two selection events.
+    UserList->SetImages(&FQuenry.imgLstUserOrder, &FQuenry.PngSeal, &FQuenry.pngUserList);
+    connect(UserList, &TUserListPanel::OnSelectUser, this, [this](int userId, const QString& nickName) {
+        frameChatView->AddTarget(userId, ToGbk(nickName));
+    });
+    connect(btnLookMe, &QToolButton::clicked, this, [this] {
+        if (const TSessionRecord* self = Self()) UserList->SelectUser(static_cast<int32_t>(self->UserId));
+    });
+
+    // 7. The chat frame's lines come to the room's chat rules.
+    frameChatView->OnSendChat = [this](int32_t targetId, const std::string& targetName, bool whisper,
+                                       bool autoReply, const std::string& html) {
+        SendChat(targetId, targetName, whisper, autoReply, html);
+    };
+
+    // 8. The room note's background and the loudspeaker pane.
+    const QString noteBack = ResolveProgramPath(QStringLiteral("Dat/NoteBK.bmp"));
+    HTMLRoomNote->Setup(noteBack, QStringLiteral("#FEE9BC"));
+    ChatHorn->Initialize();
+}
+
+// ---------------------------------------------------------------- entering
+
+void TfrmRoom::AddRoomServer(uint32_t ip, uint16_t /*line*/)
+{
+    FRoomServers.push_back(std::to_string(ip));
+}
+
+void TfrmRoom::SetReconnectInterval(int milliseconds)
+{
+    tmrReConnect->setInterval(milliseconds);
+}
+
+void TfrmRoom::Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
+                     const std::string& roomPassword)
+{
+    FLoginInfo.RoomId = roomId;
+    FLoginInfo.UserId = userId;
+    FLoginInfo.Hidden = hidden ? 1 : 0;
+    FLoginInfo.Port = port;
+    FLoginInfo.PasswordDigest = passwordDigest;
+    FLoginInfo.RoomPassword = roomPassword;
+    ConnectRoom();
+}
+
+void TfrmRoom::ConnectRoom()
+{
+    FHost.SetHintText(QStringLiteral("正在连接房间服务器..."));
+    IClientEngine* engine = Engine();
+    // Without an engine (the library or the transport is missing) the hint's
+    // time-out reports the failure and closes the room.
+    if (!engine) return;
+    engine->ClearServerAddresses();
+    for (const std::string& server : FRoomServers)
+        engine->AddServerAddress(static_cast<uint32_t>(std::stoul(server)));
+    engine->EnterRoom(FLoginInfo.RoomId, FLoginInfo.UserId, FLoginInfo.RoomPassword.c_str(),
+                      FLoginInfo.PasswordDigest.c_str(), FLoginInfo.Port, FLoginInfo.Hidden);
+}
+
+const TSessionRecord* TfrmRoom::Self() const
+{
+    IClientEngine* engine = Engine();
+    return engine ? engine->GetSelf() : nullptr;
+}
+
+const TRoomRecord* TfrmRoom::Room() const
+{
+    IClientEngine* engine = Engine();
+    return engine ? engine->GetRoom() : nullptr;
+}
+
+void TfrmRoom::FirstShow()
+{
+    frameChatView->PublicView().Initialize();
+    frameChatView->LoadFont(FQuenry.UserFonts.ChatFont.empty() ? DefaultFontText() : FQuenry.UserFonts.ChatFont);
+    FHost.HideHint();
+    PlaceWindow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmRoom::PlaceWindow()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect place = PlaceWindowRect(screen->availableGeometry(), screen->geometry().width(), size());
+    move(place.topLeft());
+    resize(place.size());
+}
+
+// ---------------------------------------------------------------- connection loss
+
+void TfrmRoom::ResetRoomView()
+{
+    // The mic frames and the floating private mics are emptied here too once they exist.
+    UserList->ClearUsers();
+}
+
+void TfrmRoom::ConnectionLost(std::string_view text, bool reconnect)
+{
+    ResetRoomView();
+    if (!reconnect) {
+        if (IClientEngine* engine = Engine()) engine->LeaveRoom();
+        // The box and the close come after the engine's call has returned: the
+        // window must not go while the engine is reporting to it.
+        const QString message = FromGbk(text);
+        QTimer::singleShot(0, this, [this, message] {
+            FQuenry.Dialogs().MessageBox(this, message, QStringLiteral("提示"), TBoxIcon::Information);
+            close();
+        });
+        return;
+    }
+    ShowChatHtml(FormatSystemMessage(text), ViewPanePrivate, ViewCategoryOrdinary);
+    // A new engine for the next attempt; the old one goes (the library stays loaded).
+    FEngineLoader->CloseInstance();
+    CreateEngine();
+    tmrReConnect->start();
+}
+
+void TfrmRoom::tmrReConnectTimer()
+{
+    ShowChatHtml(FormatSystemMessage(Gbk(TextReconnecting)), ViewPanePrivate, ViewCategoryOrdinary);
+    ConnectRoom();
+}
+
+void TfrmRoom::FatalError(std::string_view text)
+{
+    FHost.HideHint();
+    // While reconnecting, a failed attempt is simply tried again at the next tick.
+    if (tmrReConnect->isActive()) return;
+    const QString message = FromGbk(text);
+    QTimer::singleShot(0, this, [this, message] {
+        FQuenry.Dialogs().MessageBox(FHall, message, QStringLiteral("登录失败"), TBoxIcon::Error);
+        close();
+    });
+}
+
+// ---------------------------------------------------------------- closing
+
+void TfrmRoom::closeEvent(QCloseEvent* event)
+{
+    if (FClosing) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    TimerShake->stop();
+    tmrReConnect->stop();
+    if (IClientEngine* engine = Engine()) engine->LeaveRoom();
+    // The window is freed after this handler (it deletes itself on close).
+    event->accept();
+    if (FOnClosed) FOnClosed(this);
+}
+
+// ---------------------------------------------------------------- chat panes
+
+std::string TfrmRoom::FilterWords(std::string_view html) const
+{
+    return ::FilterWords(html, FQuenry.WordFilter);
+}
+
+void TfrmRoom::ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category)
+{
+    std::string fragment = category != ViewCategoryOrdinary ? FilterWords(html) : std::string(html);
+    if (ChatLineMasked(publicPane, category, [this](int kind) { return IsMaskedOff(kind); })) return;
+    fragment += "<BR>";
+    if (publicPane == ViewPanePublic) {
+        frameChatView->PublicView().AppendHtml(fragment);
+    } else {
+        frameChatView->PrivateView().AppendHtml(fragment);
+        if (!isActiveWindow()) {
+            if (FParts.Flash)
+                FParts.Flash(this);
+            else
+                QApplication::alert(this, 1000);
+        }
+    }
+    DebugLine(fragment);
+}
+
+void TfrmRoom::ShowRoomMessage(std::string_view text)
+{
+    ShowChatHtml(FormatSystemMessage(text), ViewPanePrivate, ViewCategoryOrdinary);
+}
+
+void TfrmRoom::SendChat(int32_t targetId, const std::string& targetName, bool whisper, bool autoReply,
+                        const std::string& html)
+{
+    if (TrimBlanks(html).empty()) return;
+    const TSessionRecord* self = Self();
+    const TRoomRecord* room = Room();
+    IClientEngine* engine = Engine();
+    if (!self || !room || !engine) return;
+    if (whisper) {
+        if (room->AllowPrivateChat == 0 && self->Role != 255) {
+            ShowRoomMessage(Gbk(TextNoWhisper));
+            return;
+        }
+    } else if (room->AllowPublicChat == 0 && self->Role != 255) {
+        ShowRoomMessage(Gbk(TextNoPublic));
+        return;
+    }
+    FLastSendTick = TickCount();
+    engine->SendChat(static_cast<uint32_t>(targetId), targetName.c_str(), whisper ? 1 : 0, autoReply ? 1 : 0,
+                     html.c_str());
+}
+
+bool TfrmRoom::IsMaskedOff(int32_t kind) const
+{
+    return FQuenry.MaskFlags.Get(kind & 0x7F);
+}
+
+// ---------------------------------------------------------------- reactions
+
+void TfrmRoom::RoomEntered(std::string_view roomName, uint32_t roomId, int32_t coins, int32_t points, int role,
+                           int /*vipLevel*/)
+{
+    FHost.SetHintText(QStringLiteral("连接成功,正在加载数据..."));
+    const TSessionRecord* self = Self();
+    const QString nickName = self ? FromGbk(self->Name.View()) : QString();
+    setWindowTitle(RoomCaption(roomId, nickName));
+    lblRoomName->setText(RoomNameLabel(roomId, FromGbk(roomName)));
+    MoneyChanged(coins, points);
+    if (self) {
+        UserList->SetUserID(static_cast<int32_t>(self->UserId));
+        lbID->setText(QString::number(self->UserId));
+    }
+    if (const TRoomRecord* room = Room()) UserList->SetRoomOwnerID(static_cast<int32_t>(room->OwnerId));
+    lbName->setText(nickName);
+    if (ShowsOwnerButton(static_cast<int16_t>(role))) btnRoomOwnerSetting->show();
+    if (!FShown) {
+        FShown = true;
+        FirstShow();
+    }
+    FEnteredTick = TickCount();
+    if (FEnteredTick == 0) FEnteredTick = 1;  // 0 means "not entered"
+    tmrReConnect->stop();
+}
+
+void TfrmRoom::MoneyChanged(int32_t coins, int32_t points)
+{
+    lbCoins->setText(QString::number(coins));
+    lbPoints->setText(QString::number(points));
+}
+
+void TfrmRoom::RollingTip(std::string_view html)
+{
+    frameChatView->SetTip(html);
+}
+
+void TfrmRoom::RoomNote(std::string_view html)
+{
+    HTMLRoomNote->ShowNote(html);
+}
+
+void TfrmRoom::Horn(std::string_view html)
+{
+    ChatHorn->AppendHtml(WithBreak(html));
+}
+
+void TfrmRoom::UserEntered(uint32_t userId, std::string_view name, int face, int role, int vipLevel, int weekStar,
+                           int micType, bool camera, bool hidden, bool chatBanned, int32_t seal)
+{
+    if (hidden) {
+        const TSessionRecord* self = Self();
+        if (!self || !UserListRules::ListsStealthUsers(self->Role, self->VipLevel)) return;
+    }
+    UserList->AddUser(static_cast<int32_t>(userId), name, face, role, vipLevel, weekStar, micType, camera, hidden,
+                      chatBanned, FQuenry.Seals.SealPicture(seal));
+}
+
+void TfrmRoom::UserLeft(uint32_t userId)
+{
+    const auto id = static_cast<int32_t>(userId);
+    UserList->RemoveUser(id);
+    frameChatView->RemoveTarget(id);
+}
+
+void TfrmRoom::UserMicChanged(uint32_t userId, int micType)
+{
+    UserList->SetMicType(static_cast<int32_t>(userId), micType);
+}
+
+void TfrmRoom::UserRoleChanged(uint32_t userId, int role)
+{
+    UserList->SetRole(static_cast<int32_t>(userId), role);
+}
+
+void TfrmRoom::UserProfileChanged(uint32_t userId, std::string_view name, int face)
+{
+    const auto id = static_cast<int32_t>(userId);
+    UserList->RenameUser(id, name, face);
+    const TSessionRecord* self = Self();
+    if (self && self->UserId == userId) lbName->setText(FromGbk(name));
+    frameChatView->RenameTarget(id, name);
+}
+
+void TfrmRoom::RoomNameChanged(uint32_t roomId, std::string_view name)
+{
+    lblRoomName->setText(RoomNameLabel(roomId, FromGbk(name)));
+}
+
+void TfrmRoom::PrivateMicDropped(uint32_t hostId, std::string_view hostName)
+{
+    std::string text(hostName);
+    text += '(';
+    text += std::to_string(hostId);
+    text += ')';
+    text += Gbk(TextPrivateMicDroppedTail);
+    ShowChatHtml(FormatSystemMessage(text), ViewPanePrivate, ViewCategoryOrdinary);
+}
+
+void TfrmRoom::PrivateChat(uint32_t senderId, std::string_view senderName)
+{
+    if (!frameChatView->AutoReplyOn()) return;
+    const std::string reply = frameChatView->AutoReplyText();
+    if (reply.empty()) return;
+    const std::string html = "<FONT STYLE=\"" + frameChatView->ChatEdit().FontStyle() + "\">" + reply + "</FONT>";
+    SendChat(static_cast<int32_t>(senderId), std::string(senderName), false, true, html);
+}
+
+void TfrmRoom::ColorWord(std::string_view senderName, std::string_view targetName, std::string_view message,
+                         uint32_t senderId, uint32_t targetId, int senderRole, int senderVip, int targetRole,
+                         int targetVip, int senderSeal, int targetSeal)
+{
+    const std::optional<std::string> word = FQuenry.ColorWords.FindColorWord(ColorWordIndex(message));
+    if (!word) return;
+    ShowChatHtml(FormatColorWordLine(senderName, targetName, *word, senderId, targetId, senderRole, senderVip,
+                                     targetRole, targetVip, senderSeal, targetSeal),
+                 ViewPanePublic, ViewCategoryOthersChat);
+}
+
+void TfrmRoom::UserChatBan(uint32_t userId, bool banned)
+{
+    UserList->SetChatBanned(static_cast<int32_t>(userId), banned);
+}
+
+void TfrmRoom::UserSealChanged(uint32_t userId, int32_t seal)
+{
+    UserList->SetSeal(static_cast<int32_t>(userId), seal < 0 ? -1 : FQuenry.Seals.SealPicture(seal));
+}
+
+void TfrmRoom::RevertCastleRoles()
+{
+    UserList->RevertCastleRoles();
+}
+
+// ---------------------------------------------------------------- window behaviour
+
+void TfrmRoom::StartShake()
+{
+    FShake.Start(QRect(pos(), size()), TickCount());
+    TimerShake->start();
+}
+
+void TfrmRoom::TimerShakeTimer()
+{
+    const QPoint to = FShake.Step(pos(), TickCount());
+    if (!FShake.Running()) {
+        TimerShake->stop();
+        move(FShake.Saved().topLeft());
+        resize(FShake.Saved().size());
+        return;
+    }
+    move(to);
+}
+
+void TfrmRoom::ToggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else if (windowState() == Qt::WindowNoState)
+        showMaximized();
+}
+
+void TfrmRoom::SystemCommand(int command)
+{
+    if (command != AboutCommand) return;
+    auto* about = new TfrmAbout(this);
+    about->show();
+}
+
+void TfrmRoom::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        btnMaximize->setIcon(style()->standardIcon(isMaximized() ? QStyle::SP_TitleBarNormalButton
+                                                                 : QStyle::SP_TitleBarMaxButton));
+    QWidget::changeEvent(event);
+}
+
+bool TfrmRoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlTop) {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                ToggleMaximized();
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                FSystemMenu->popup(mouse->globalPosition().toPoint());
+                return true;
+            }
+            if (mouse->button() == Qt::LeftButton && windowState() == Qt::WindowNoState) {
+                // The window manager moves the window; without one, the bar does.
+                FDragging = !(windowHandle() && windowHandle()->startSystemMove());
+                FDragOffset = mouse->globalPosition().toPoint() - pos();
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (FDragging) {
+                move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - FDragOffset);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            FDragging = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

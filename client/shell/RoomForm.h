@@ -1,0 +1,213 @@
+// The window of one room. It owns the room's engine and is its only view: the
+// engine's reports arrive through the window's view sink and are routed to the
+// component that shows them (chat views, user list, loudspeaker pane, room
+// note, balances); the components' reports become engine calls. The window
+// itself only does what belongs to no component: entering the room, replacing
+// the engine after a lost connection, closing once, placement, the title bar,
+// the system menu and the window shake.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/shell/RoomChatFrame.h"
+#include "client/shell/RoomEngineLoader.h"
+#include "client/shell/RoomRules.h"
+#include "client/shell/RoomWindowInf.h"
+#include "engine/ClientEngineInf.h"
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class TRoomNotePane;
+class TRoomViewSink;
+class THtmlChatView;
+class TUserListPanel;
+class TgQuenry;
+struct TSessionRecord;
+struct TRoomRecord;
+
+// The room login data, given to the engine on every connection attempt.
+struct TRoomLoginInfo {
+    uint32_t RoomId = 0;
+    uint32_t UserId = 0;
+    std::string RoomPassword;    // GBK, empty when none
+    std::string PasswordDigest;  // 32 lower-case hexadecimal digits
+    uint16_t Port = 0;
+    uint8_t Hidden = 0;
+};
+
+// What a room window is made of where tests need another part. Empty members
+// take the program's own.
+struct TRoomParts {
+    TRoomEngineLoaderFactory EngineLoader;
+    std::function<IRoomChatFrame*(QWidget* parent, TgQuenry& quenry)> ChatFrame;
+    // Flashes the taskbar button once (a private line while another window is active).
+    std::function<void(QWidget* window)> Flash;
+};
+
+class TfrmRoom : public QWidget, public IRoomWindow {
+    Q_OBJECT
+
+public:
+    // Created hidden, a window of its own (own taskbar button); the hall is its
+    // owner for message boxes and goes first at shut-down.
+    TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts parts = {});
+    ~TfrmRoom() override;
+
+    // The factory the hall opens rooms with.
+    static TRoomWindowFactory Factory(TRoomParts parts = {});
+
+    // IRoomWindow
+    QWidget* Window() override { return this; }
+    uint32_t RoomId() const override { return FLoginInfo.RoomId; }
+    void AddRoomServer(uint32_t ip, uint16_t line) override;
+    void SetReconnectInterval(int milliseconds) override;
+    void SetOnClosed(std::function<void(IRoomWindow*)> onClosed) override { FOnClosed = std::move(onClosed); }
+    void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
+               const std::string& roomPassword) override;
+
+    // Fills the engine's server list from the window's and enters the room.
+    void ConnectRoom();
+    // Empties what the room fills from the engine's reports (the user list).
+    void ResetRoomView();
+    // A fragment for a chat pane (publicPane 1 public, 0 private) by category:
+    // other categories than 0 pass the word filter; masked kinds are dropped.
+    void ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category);
+    // A system line in the private pane.
+    void ShowRoomMessage(std::string_view text);
+    void StartShake();
+    void PlaceWindow();
+    std::string FilterWords(std::string_view html) const;
+    // The room's side of a line the member sends: the room's chat rules, then the engine.
+    void SendChat(int32_t targetId, const std::string& targetName, bool whisper, bool autoReply,
+                  const std::string& html);
+
+    // The engine of the moment (nil without one) and its records.
+    IClientEngine* Engine() const { return FEngine ? *FEngine : nullptr; }
+    const TSessionRecord* Self() const;
+    const TRoomRecord* Room() const;
+    IClientViewSink* ViewSink() const { return FViewSink; }
+    const TRoomLoginInfo& LoginInfo() const { return FLoginInfo; }
+    const std::vector<std::string>& RoomServers() const { return FRoomServers; }
+    bool Closing() const { return FClosing; }
+    bool Entered() const { return FEnteredTick != 0; }
+    uint32_t EnteredTick() const { return FEnteredTick; }
+    const TWindowShake& Shake() const { return FShake; }
+    QMenu* SystemMenu() const { return FSystemMenu; }
+    IRoomChatFrame& ChatFrame() const { return *frameChatView; }
+
+    // Controls.
+    QFrame* pnlTop;
+    QLabel* lblRoomName;
+    QLabel* lbID;
+    QLabel* lbName;
+    QPushButton* btnRoomOwnerSetting;
+    TRoomNotePane* HTMLRoomNote;
+    QToolButton* btnMinimize;
+    QToolButton* btnMaximize;
+    QToolButton* btnClose;
+    QFrame* frameAV1;
+    QFrame* frameAV2;
+    QFrame* frameAV3;
+    QFrame* frameUserCtr;
+    QFrame* pnlUserList;
+    TUserListPanel* UserList;
+    QToolButton* btnLookMe;
+    QFrame* pnlHorn;
+    THtmlChatView* ChatHorn;
+    QFrame* pnlGift;
+    QLabel* lbPoints;
+    QLabel* lbCoins;
+    IRoomChatFrame* frameChatView;
+    QTimer* TimerShake;
+    QTimer* tmrReConnect;
+
+    // The system menu's command that opens the about box.
+    static constexpr int AboutCommand = 99;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class TRoomViewSink;
+
+    void BuildWindow();
+    QWidget* BuildTopBar();
+    QWidget* BuildLeftColumn();
+    QWidget* BuildRightColumn();
+    void BuildSystemMenu();
+    void ConnectComponents();
+    bool CreateEngine();
+    void FirstShow();
+    void CloseLater();
+    void ToggleMaximized();
+    void SystemCommand(int command);
+
+    // Reactions to the engine's reports (through the view sink).
+    void RoomEntered(std::string_view roomName, uint32_t roomId, int32_t coins, int32_t points, int role,
+                     int vipLevel);
+    void MoneyChanged(int32_t coins, int32_t points);
+    void FatalError(std::string_view text);
+    void RollingTip(std::string_view html);
+    void RoomNote(std::string_view html);
+    void Horn(std::string_view html);
+    void UserEntered(uint32_t userId, std::string_view name, int face, int role, int vipLevel, int weekStar,
+                     int micType, bool camera, bool hidden, bool chatBanned, int32_t seal);
+    void UserLeft(uint32_t userId);
+    void UserMicChanged(uint32_t userId, int micType);
+    void UserRoleChanged(uint32_t userId, int role);
+    void UserProfileChanged(uint32_t userId, std::string_view name, int face);
+    void RoomNameChanged(uint32_t roomId, std::string_view name);
+    void PrivateMicDropped(uint32_t hostId, std::string_view hostName);
+    void ConnectionLost(std::string_view text, bool reconnect);
+    void PrivateChat(uint32_t senderId, std::string_view senderName);
+    void ColorWord(std::string_view senderName, std::string_view targetName, std::string_view message,
+                   uint32_t senderId, uint32_t targetId, int senderRole, int senderVip, int targetRole,
+                   int targetVip, int senderSeal, int targetSeal);
+    void UserChatBan(uint32_t userId, bool banned);
+    void UserSealChanged(uint32_t userId, int32_t seal);
+    bool IsMaskedOff(int32_t kind) const;
+    void RevertCastleRoles();
+
+    void tmrReConnectTimer();
+    void TimerShakeTimer();
+
+    QWidget* FHall;
+    TgQuenry& FQuenry;
+    IRoomHost& FHost;
+    TRoomParts FParts;
+
+    std::unique_ptr<TRoomViewSink> FSinkAdapter;
+    IClientViewSink* FViewSink = nullptr;  // the variable whose address the engine keeps
+    std::unique_ptr<IRoomEngineLoader> FEngineLoader;
+    IClientEngine** FEngine = nullptr;
+
+    TRoomLoginInfo FLoginInfo;
+    std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order
+    std::function<void(IRoomWindow*)> FOnClosed;
+    bool FClosing = false;
+    bool FShown = false;
+    uint32_t FCreateTick = 0;
+    uint32_t FEnteredTick = 0;
+    uint32_t FLastSendTick = 0;
+    uint32_t FLastShakeTick = 0;
+    TWindowShake FShake;
+
+    QMenu* FSystemMenu = nullptr;
+    QPoint FDragOffset;
+    bool FDragging = false;
+};

@@ -1,0 +1,55 @@
+#include "client/shell/RoomNotePane.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "client/room/SecurePage.h"
+#include "client/room/SecureScheme.h"
+#include "shared/ProgramFolder.h"
+
+TRoomNotePane::TRoomNotePane(TSecureWebProfile& profile, QWidget* parent) : THtmlChatView(profile, parent)
+{
+    SetEnableScroll(false);
+    connect(SecurePage(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok) ApplyBackground();
+    });
+}
+
+void TRoomNotePane::Setup(const QString& picturePath, const QString& colour)
+{
+    FPicture = picturePath;
+    FColour = colour;
+    Initialize();
+}
+
+void TRoomNotePane::ShowNote(std::string_view page)
+{
+    ClearView();
+    AppendHtml(page);
+}
+
+void TRoomNotePane::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}
+
+void TRoomNotePane::ApplyBackground()
+{
+    // The picture is served through our scheme like every picture of the program folder.
+    QString picture;
+    if (!FPicture.isEmpty()) {
+        QString relative = FPicture;
+        const QString folder = ProgramFolder();
+        if (relative.startsWith(folder)) relative = relative.mid(folder.size());
+        picture = PictureUrlBase() + relative;
+    }
+    QJsonObject style{{QStringLiteral("picture"), picture}, {QStringLiteral("colour"), FColour}};
+    const QString argument = QString::fromUtf8(QJsonDocument(style).toJson(QJsonDocument::Compact));
+    RunScript(QStringLiteral("(function(s){var b=document.body.style;b.margin='2px';b.overflow='hidden';"
+                             "b.lineHeight='1.4';"
+                             "if(s.picture){b.background='url(\"'+encodeURI(s.picture)+'\") repeat fixed center';}"
+                             "else{b.backgroundColor=s.colour;}})(%1)")
+                  .arg(argument));
+}
