@@ -1,0 +1,266 @@
+// Room windows against a real devserver: two windows of this process enter
+// the same room, chat, see each other arrive and leave, and come back after
+// the server was stopped and started again.
+//
+// The engines run in this process (not from libPellwort) so that they read
+// this process's tick clock: the test holds the clock still and moves it past
+// the engine's 120 s silence limit once the server has gone, instead of
+// waiting two minutes.
+#include "tests/client/ShellTestSupport.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPointer>
+
+#include <algorithm>
+
+#include "client/room/UserListPanel.h"
+#include "client/shell/RoomForm.h"
+#include "engine/ClientEngine.h"
+#include "engine/TransportLoader.h"
+#include "shared/FormatInfo.h"
+#include "shared/TickClock.h"
+#include "tests/client/RoomTestSupport.h"
+
+namespace {
+
+constexpr uint32_t Loopback = 0x0100007F;  // 127.0.0.1 as its bytes lie in memory
+constexpr uint32_t RoomId = 1001;
+
+// A devserver process on free loopback ports and a data folder that outlives
+// a restart.
+class TDevServerProcess {
+public:
+    TDevServerProcess()
+    {
+        FHttpPort = FreePort();
+        FLoginPort = FreePort();
+        RoomPort = FreePort();
+    }
+    ~TDevServerProcess() { Stop(); }
+
+    bool Start()
+    {
+        FProcess = std::make_unique<QProcess>();
+        FProcess->setProcessChannelMode(QProcess::MergedChannels);
+        FProcess->start(BinFolder() + QStringLiteral("devserver"),
+                        {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"),
+                         QString::number(FHttpPort), QStringLiteral("--login-port"), QString::number(FLoginPort),
+                         QStringLiteral("--room-port"), QString::number(RoomPort), QStringLiteral("--hash-iterations"),
+                         QStringLiteral("1000")});
+        return FProcess->waitForStarted(10000) && WaitFor([this] { return Answers(RoomPort); }, 20000);
+    }
+    void Stop()
+    {
+        if (!FProcess) return;
+        FProcess->terminate();
+        if (!FProcess->waitForFinished(10000)) FProcess->kill();
+        FProcess.reset();
+    }
+    QString Output() const { return FProcess ? QString::fromLocal8Bit(FProcess->readAll()) : QString(); }
+
+    uint16_t RoomPort = 0;
+
+private:
+    static uint16_t FreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+    static bool Answers(uint16_t port)
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        return s.waitForConnected(200);
+    }
+
+    QTemporaryDir FData;
+    std::unique_ptr<QProcess> FProcess;
+    uint16_t FHttpPort = 0;
+    uint16_t FLoginPort = 0;
+};
+
+// An engine of this process on the program folder's transport library.
+class TInProcessEngineLoader final : public IRoomEngineLoader {
+public:
+    ~TInProcessEngineLoader() override { CloseInstance(); }
+    int CreateInstance() override
+    {
+        CloseInstance();
+        FEngine = TClientEngine::Create(std::make_unique<TTamriskLoader>(BinFolder()));
+        return FEngine ? 1 : 0;
+    }
+    bool CloseInstance() override
+    {
+        if (IClientEngine* engine = std::exchange(FEngine, nullptr)) {
+            engine->Shutdown();
+            engine->Release();
+        }
+        return true;
+    }
+    IClientEngine** Engine() override { return &FEngine; }
+
+private:
+    IClientEngine* FEngine = nullptr;
+};
+
+// The digest a demo member signs in with ("pass" + number).
+std::string DemoDigest(uint32_t id)
+{
+    return QCryptographicHash::hash(QByteArray("pass") + QByteArray::number(id), QCryptographicHash::Md5)
+        .toHex()
+        .toStdString();
+}
+
+struct TMember {
+    TTestChatFrame* Frame = nullptr;
+    QPointer<TfrmRoom> Window;
+    bool Listed(uint32_t id) const { return Window && Window->UserList->FindUser(static_cast<int32_t>(id)); }
+};
+
+class RoomEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
+        Quenry = std::make_unique<TgQuenry>();
+        auto dialogs = std::make_unique<TScriptedDialogs>();
+        Dialogs = dialogs.get();
+        Quenry->SetDialogs(std::move(dialogs));
+        Hall = std::make_unique<QWidget>();
+    }
+    void TearDown() override
+    {
+        for (TMember* m : {&A, &B, &C}) delete m->Window.data();
+        Hall.reset();
+        Quenry.reset();
+    }
+
+    void Open(TMember& member, uint32_t id)
+    {
+        TRoomParts parts;
+        parts.EngineLoader = [] { return std::make_unique<TInProcessEngineLoader>(); };
+        parts.ChatFrame = [&member](QWidget* parent, TgQuenry& quenry) {
+            member.Frame = new TTestChatFrame(parent, quenry);
+            return member.Frame;
+        };
+        parts.Flash = [](QWidget*) {};
+        member.Window = new TfrmRoom(Hall.get(), *Quenry, Host, parts);
+        member.Window->AddRoomServer(Loopback, 0);
+        member.Window->SetReconnectInterval(300);
+        member.Window->Enter(RoomId, id, false, Server.RoomPort, DemoDigest(id), "");
+    }
+
+    // The line as the receiving engine builds it; the clock's second may turn
+    // between the two, so either is right.
+    static bool IsChatLine(const std::string& shown, const std::function<std::string()>& build,
+                           const std::string& before)
+    {
+        return shown == before || shown == build();
+    }
+
+    TFakeClock Clock{1000000};
+    TDevServerProcess Server;
+    std::unique_ptr<TgQuenry> Quenry;
+    TScriptedDialogs* Dialogs = nullptr;
+    std::unique_ptr<QWidget> Hall;
+    TRecordingHost Host;
+    TMember A;
+    TMember B;
+    TMember C;
+};
+
+TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
+{
+    Open(A, 10001);  // the room's owner: registered members may not whisper
+    Open(B, 10003);
+    ASSERT_TRUE(WaitFor([&] { return A.Window->Entered() && B.Window->Entered(); }, 20000))
+        << Server.Output().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return A.Listed(10003) && B.Listed(10001) && A.Listed(10001); }));
+    EXPECT_EQ(A.Window->windowTitle(), QStringLiteral("1001房间(欢乐室主)"));
+    EXPECT_EQ(B.Window->lblRoomName->text(), QStringLiteral("(1001)欢乐聊天室"));
+
+    const TUserItem& sender = *B.Window->UserList->FindUser(10001);
+    const TUserItem& receiver = *B.Window->UserList->FindUser(10003);
+    const std::string nameA = G("欢乐室主");
+    const std::string nameB = G("三星主持");
+    const std::string everyone = G("大家");
+
+    // A public line typed by A appears in B's public pane, built by B's engine.
+    {
+        const std::string message = "<FONT STYLE=\"font:10pt x\">" + G("大家好") + "</FONT>";
+        const auto build = [&] {
+            return FormatChatLine(nameA, everyone, message, 10001, 0, 10003, sender.Role, sender.VipLevel, 0, 0, -1,
+                                  -1, false);
+        };
+        const std::string before = build();
+        const int shown = B.Frame->PublicView().AppendedCount();
+        A.Frame->OnSendChat(0, everyone, false, false, message);
+        ASSERT_TRUE(WaitFor([&] { return B.Frame->PublicView().AppendedCount() > shown; }));
+        EXPECT_TRUE(IsChatLine(Lines(B.Frame->PublicView()).back(), build, before))
+            << Lines(B.Frame->PublicView()).back();
+    }
+    // A whisper to B reaches B's private pane as a line to B.
+    {
+        const std::string message = G("悄悄话");
+        const auto build = [&] {
+            return FormatChatLine(nameA, nameB, message, 10001, 10003, 10003, sender.Role, sender.VipLevel,
+                                  receiver.Role, receiver.VipLevel, -1, -1, true);
+        };
+        const std::string before = build();
+        const int shown = B.Frame->PrivateView().AppendedCount();
+        A.Frame->OnSendChat(10003, nameB, true, false, message);
+        const bool arrived = WaitFor([&] { return B.Frame->PrivateView().AppendedCount() > shown; });
+        ASSERT_TRUE(arrived);
+        EXPECT_TRUE(IsChatLine(Lines(B.Frame->PrivateView()).back(), build, before))
+            << Lines(B.Frame->PrivateView()).back();
+    }
+    // An emotion code becomes the emotion's picture in B's pane.
+    {
+        const std::string message = G("看") + "\\e107";
+        const auto build = [&] {
+            return FormatChatLine(nameA, everyone, message, 10001, 0, 10003, sender.Role, sender.VipLevel, 0, 0, -1,
+                                  -1, false);
+        };
+        const std::string before = build();
+        const int shown = B.Frame->PublicView().AppendedCount();
+        A.Frame->OnSendChat(0, everyone, false, false, message);
+        ASSERT_TRUE(WaitFor([&] { return B.Frame->PublicView().AppendedCount() > shown; }));
+        const std::string line = Lines(B.Frame->PublicView()).back();
+        EXPECT_TRUE(IsChatLine(line, build, before)) << line;
+        EXPECT_NE(line.find(ExpandEmotions("\\e107")), std::string::npos) << line;
+        EXPECT_NE(line.find("Emotions/7.gif"), std::string::npos) << line;
+    }
+    // The sender's own engine shows nothing of its own lines.
+    for (const std::string& line : Lines(A.Frame->PublicView())) EXPECT_EQ(line.find(G("大家好")), std::string::npos);
+
+    // Members leaving and entering update the list.
+    B.Window->close();
+    ASSERT_TRUE(WaitFor([&] { return !A.Listed(10003); }));
+    Open(C, 10009);
+    ASSERT_TRUE(WaitFor([&] { return A.Listed(10009) && C.Listed(10001); }));
+
+    // The server goes away and comes back; the engines notice the silence once
+    // their clock has moved past the limit, and the windows enter again.
+    Server.Stop();
+    ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
+    Clock.Advance(TClientEngine::SilenceLimit + 1000);
+    ASSERT_TRUE(WaitFor([&] { return A.Window->tmrReConnect->isActive() && C.Window->tmrReConnect->isActive(); }));
+    EXPECT_EQ(A.Window->UserList->UserCount(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !A.Window->tmrReConnect->isActive() && !C.Window->tmrReConnect->isActive(); },
+                        30000))
+        << Server.Output().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return A.Listed(10009) && A.Listed(10001) && C.Listed(10001); }));
+    EXPECT_TRUE(A.Window->isVisible());
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+
+    // The room works again: a line gets through.
+    const int shown = C.Frame->PublicView().AppendedCount();
+    A.Frame->OnSendChat(0, everyone, false, false, G("又回来了"));
+    ASSERT_TRUE(WaitFor([&] { return C.Frame->PublicView().AppendedCount() > shown; }));
+    EXPECT_NE(Lines(C.Frame->PublicView()).back().find(G("又回来了")), std::string::npos);
+}
+
+}  // namespace
