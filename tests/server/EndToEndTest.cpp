@@ -113,7 +113,8 @@ TEST_F(EndToEndTest, AGiftMovesCoinsAndIsPacedOnTheReceiversSide)
         const auto money = sender->Sink.Named("OnMoneyChanged");
         return !money.empty() && money.back().Ints[0] == 500000 - 1500;
     }));
-    EXPECT_EQ(sender->Engine().GetSelf()->Coins, 500000 - 1500);
+    const int32_t ownCoins = sender->Engine().GetSelf()->Coins;  // a packed field: read by value
+    EXPECT_EQ(ownCoins, 500000 - 1500);
     EXPECT_EQ(Store().GetBalances(10001)->Coins, 500000 - 1500);
     EXPECT_EQ(Store().GetBalances(10006)->Points, 5000 + 750);
 
@@ -183,7 +184,8 @@ TEST_F(EndToEndTest, ARestartedServerKeepsBalancesAndRoomTexts)
     EXPECT_EQ(owner->Engine().GetRoomTexts()->Texts[1].View(), notice);
     const TViewCall entered = owner->Sink.Named("OnRoomEntered").front();
     EXPECT_EQ(entered.Ints[1], 500000 - 2000) << "coins";
-    EXPECT_EQ(receiver->Engine().GetSelf()->Points, 5000 + 1000);
+    const int32_t points = receiver->Engine().GetSelf()->Points;
+    EXPECT_EQ(points, 5000 + 1000);
 }
 
 TEST_F(EndToEndTest, AWrongPasswordAndABlackListedMemberAreRefusedWithTheirTexts)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -1090,6 +1091,117 @@ TEST_F(RoomServiceTest, ClosingARoomLetsOnlyItsKeepersStay)
     EXPECT_TRUE(staff->Client.Connected());
     EXPECT_TRUE(staff->Client.WaitFor(UserLeft));
     EXPECT_EQ(Refusal(10007, 1001), ServerText(TServerText::RoomClosed));
+}
+
+// A well-formed request of a random command with random fields, most of them
+// naming the sender's session so that they pass the header check.
+TBytes RandomRequest(std::mt19937& random, const TTestMember& m, const std::vector<uint32_t>& ids)
+{
+    std::vector<const TChatCommandInfo*> sent;
+    for (const TChatCommandInfo& c : ChatCommands)
+        if (c.Sent() && c.Command != TChatCommand::EnterRoom && c.Command != TChatCommand::EnterRoomAck &&
+            c.Command != TChatCommand::LeaveRoom)
+            sent.push_back(&c);
+    const TChatCommandInfo& command = *sent[random() % sent.size()];
+    const std::size_t textLength = command.Tail.Kind == TFrameTailKind::CountedText ? random() % 64 : 0;
+    TBytes frame(static_cast<std::size_t>(command.OutSize) + textLength);
+    for (uint8_t& b : frame)
+        b = static_cast<uint8_t>(random());
+    const uint32_t magic = 5049;
+    const uint32_t code = command.Code();
+    std::memcpy(frame.data(), &magic, 4);
+    std::memcpy(frame.data() + 4, &code, 4);
+    if (command.Tail.Kind == TFrameTailKind::CountedText) {
+        const auto n = static_cast<uint32_t>(textLength);
+        std::memcpy(frame.data() + command.Tail.Offset, &n, 4);
+        std::fill(frame.end() - command.Tail.Trailer, frame.end(), 0);
+    }
+    const bool ownSession = random() % 30 != 0;
+    const uint32_t target = ids[random() % ids.size()];
+    VisitFrameType<TFrameDirection::Out>(code, [&](auto type) {
+        using T = typename decltype(type)::type;
+        T f;
+        std::memcpy(&f, frame.data(), sizeof f);
+        if (ownSession) {
+            if constexpr (requires { f.Head.UserId; })
+                f.Head.UserId = m.Session.UserId;
+            if constexpr (requires { f.Head.SessionToken; })
+                f.Head.SessionToken = m.Session.SessionToken;
+            if constexpr (requires { f.Head.RoomId; })
+                f.Head.RoomId = m.Room.RoomId;
+            if constexpr (requires { f.UserId; })
+                f.UserId = m.Session.UserId;
+            if constexpr (requires { f.SessionToken; })
+                f.SessionToken = m.Session.SessionToken;
+            if constexpr (requires { f.RoomId; })
+                f.RoomId = m.Room.RoomId;
+        }
+        // Mostly members who are there, so that the handlers go past their first checks.
+        if constexpr (requires { f.TargetId; })
+            f.TargetId = target;
+        if constexpr (requires { f.ReceiverId; })
+            f.ReceiverId = target;
+        if constexpr (requires { f.HostId; })
+            f.HostId = target;
+        if constexpr (requires { f.ViewerId; })
+            f.ViewerId = target;
+        if constexpr (requires { f.RequesterId; })
+            f.RequesterId = target;
+        if constexpr (requires { f.Index; })
+            f.Index = static_cast<int16_t>(random() % 6) - 1;
+        if constexpr (requires { f.MicType; })
+            f.MicType = static_cast<int16_t>(random() % 7) - 1;
+        if constexpr (requires { f.Count; })
+            f.Count = random() % 4 ? random() % 20 : random();
+        if constexpr (requires { f.GiftId; })
+            f.GiftId = random() % 60;
+        std::memcpy(frame.data(), &f, sizeof f);
+    });
+    return frame;
+}
+
+TEST_F(RoomServiceTest, RandomRequestsNeverBreakTheServerOrItsBalances)
+{
+    const std::vector<uint32_t> ids = {10001, 10006, 10010, 10007, 424242};
+    std::vector<std::unique_ptr<TTestMember>> members;
+    for (uint32_t id : {10001u, 10006u, 10010u})
+        members.push_back(Enter(id));
+    std::mt19937 random(20240611);
+    int sent = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (auto& m : members) {
+            if (!m)
+                continue;
+            for (int i = 0; i < 15; ++i, ++sent)
+                m->Client.Send(RandomRequest(random, *m, ids));
+            // Each round ends when the server has answered a keep-alive, or let the member go.
+            m->Client.Send(BuildKeepAlive(m->Session));
+            WaitUntil([&] { return !m->Client.Connected() || !m->Client.Collect(4379u, 0).empty(); });
+            if (!m->Client.Connected()) {
+                const uint32_t id = m->Id();
+                m = std::make_unique<TTestMember>();
+                if (!m->Enter(RoomPort(), id, 1001))
+                    m.reset();  // put on a black list, or the room was closed
+            }
+        }
+    }
+    ASSERT_GT(sent, 1000);
+    ASSERT_TRUE(members[2]) << "the site manager is never locked out";
+    for (uint32_t id : ids)
+        if (std::optional<TBalances> b = Store().GetBalances(id)) {
+            EXPECT_GE(b->Coins, 0);
+            EXPECT_GE(b->Points, 0);
+            EXPECT_GE(b->BankCoins, 0);
+        }
+    int present = 0;
+    for (auto& m : members)
+        present += m && m->Client.Connected();
+    EXPECT_EQ(Server->Registry().Count(1001), present);
+    // The site manager is never locked out and the room still works.
+    auto manager = Enter(10010, 1002);
+    auto other = Enter(10008, 1002);
+    manager->Client.Send(BuildChatSend(manager->Session, 0, "", 0, 0, "still fine"));
+    EXPECT_TRUE(other->Client.WaitFor(ChatMessage));
 }
 
 }  // namespace
