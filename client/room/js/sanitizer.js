@@ -123,7 +123,7 @@
                    'scrolldelay', 'direction', 'behavior', 'loop'],
     ALLOWED_URI_REGEXP: /^(?:(?:id|rm|mic|mic1|https?):|solvane:\/\/app\/pic\/)/i,
     ALLOW_DATA_ATTR: false,
-    // Sanitized where the template parsed it: no second parse, no document per call.
+    // Sanitized where it was parsed: nothing is serialized and parsed again.
     IN_PLACE: true
   };
 
