@@ -7,6 +7,7 @@ SOLVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
   python3 unicode-data
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify
 )
 
 # Installs whatever is missing, with one apt-get update first.
