@@ -4,10 +4,10 @@ SOLVANE_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-httpserver-dev qt6-websockets-dev
   libssl-dev libsimpleini-dev libpugixml-dev
-  libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgif-dev fonts-noto-cjk fonts-noto-color-emoji
   python3 unicode-data
-  qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify
 )
 
 # Installs whatever is missing, with one apt-get update first.
