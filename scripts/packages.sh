@@ -6,6 +6,7 @@ SOLVANE_PACKAGES=(
   libssl-dev libsimpleini-dev libpugixml-dev
   libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3 unicode-data
 )
 
 # Installs whatever is missing, with one apt-get update first.
