@@ -7,6 +7,7 @@ SOLVANE_PACKAGES=(
   libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify
 )
 
 # Installs whatever is missing, with one apt-get update first.
