@@ -6,6 +6,7 @@ SOLVANE_PACKAGES=(
   libssl-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify
 )
 
 # Installs whatever is missing, with one apt-get update first.

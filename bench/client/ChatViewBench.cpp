@@ -1,0 +1,154 @@
+// Fragments appended per second to a chat view, every one sanitized before it reaches the
+// page, until the page has shown them all. Bursts (a busy room delivers many lines per
+// event-loop turn) and single lines (one round trip to the page each). The baseline
+// inserts the same fragments into the same kind of page with no sanitizer and no queue.
+#include <benchmark/benchmark.h>
+
+#include "client/room/HtmlChatView.h"
+#include "client/room/SecureScheme.h"
+#include "client/room/SecureWebProfile.h"
+#include "shared/GbkText.h"
+#include "shared/ProgramFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QResource>
+#include <QWebEngineScript>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines shaped like the room's chat, gift, entrance and system lines.
+const std::vector<std::string>& Fragments()
+{
+    static const std::vector<std::string> fragments = [] {
+        const QString folder = ProgramFolder();
+        std::vector<std::string> list;
+        for (int i = 0; i < 64; ++i) {
+            const QString name = QStringLiteral("会员%1").arg(i);
+            QString line;
+            switch (i % 4) {
+            case 0:
+                line = QStringLiteral(
+                           "<img src=\"%1Dat/50.gif\"><a href=\"id:%2:%3\" class=\"nickrgb\">%3(%2)</a><FONT class=\"nickrgb\"> "
+                           "对 </FONT><FONT class=\"nickrgb\">大家</FONT><FONT class=\"nickrgb\"> 说: </FONT><FONT STYLE=\"font:10pt "
+                           "宋体; color:#000000\">大家好<img src=\"%1Emotions/7.gif\">今天唱什么 %2</FONT> (12:34:56)")
+                           .arg(folder).arg(10000 + i).arg(name);
+                break;
+            case 1:
+                line = QStringLiteral(
+                           "<a href=\"id:%2:%3\" class=\"nickrgb\">%3(%2)</a>赠送给<a href=\"id:88:主持\" class=\"nickrgb\">主持</a>"
+                           "<FONT STYLE=\"color:#FF0000\"> 10 </FONT>朵玫瑰 <img src=\"%1GiftItem/3.gif\"> <img "
+                           "src=\"%1GiftItem/3.gif\">， <FONT STYLE=\"color:F787B9\">共20朵</FONT>")
+                           .arg(folder).arg(10000 + i).arg(name);
+                break;
+            case 2:
+                line = QStringLiteral(
+                           "<FONT STYLE=\"FONT:bold; color: black\">【系统消息】</FONT><a href=\"id:%1:%2\" class=\"nickrgb\">%2(%1)"
+                           "</a><FONT STYLE=\"color: black\">进入房间</FONT>")
+                           .arg(10000 + i).arg(name);
+                break;
+            default:  // what a hostile client might send
+                line = QStringLiteral(
+                           "<a href=\"id:%1:x\" onclick=\"x()\">%2</a><img src=\"http://example.com/t.gif\" onerror=\"x()\">"
+                           "<div style=\"position:fixed;z-index:999\">cover</div><script>x()</script>")
+                           .arg(10000 + i).arg(name);
+            }
+            list.push_back(ToGbk(line + QStringLiteral("<BR>")));
+        }
+        return list;
+    }();
+    return fragments;
+}
+
+TSecureWebProfile& Profile()
+{
+    static TSecureWebProfile* profile = new TSecureWebProfile(qApp);
+    return *profile;
+}
+
+template <class Condition>
+void Spin(Condition done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+THtmlChatView& View()
+{
+    static THtmlChatView* view = [] {
+        auto* v = new THtmlChatView(Profile());
+        v->resize(600, 400);
+        v->show();
+        v->Initialize();
+        Spin([v] { return v->Idle(); });
+        return v;
+    }();
+    return *view;
+}
+
+void AppendBursts(benchmark::State& state)
+{
+    THtmlChatView& view = View();
+    const auto& fragments = Fragments();
+    const int burst = static_cast<int>(state.range(0));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < burst; ++i) view.AppendHtml(fragments[next++ % fragments.size()]);
+        Spin([&] { return view.Idle(); });
+    }
+    state.SetItemsProcessed(state.iterations() * burst);
+}
+BENCHMARK(AppendBursts)->Arg(1)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same lines with no sanitizer and no queue: inserted as they come, one script call per
+// burst, the page emptied every 150 lines as the view does.
+void BaselineUnsanitized(benchmark::State& state)
+{
+    THtmlChatView& view = View();
+    const auto& fragments = Fragments();
+    const int burst = static_cast<int>(state.range(0));
+    std::size_t next = 0;
+    bool ready = false;
+    view.page()->runJavaScript(QStringLiteral("window.baselineCount = 0"), QWebEngineScript::ApplicationWorld,
+                               [&](const QVariant&) { ready = true; });
+    Spin([&] { return ready; });
+    for (auto _ : state) {
+        QJsonArray batch;
+        for (int i = 0; i < burst; ++i) batch.append(FromGbk(fragments[next++ % fragments.size()]));
+        const QString code =
+            QStringLiteral("(function(b){var body=document.body; b.forEach(function(h){"
+                           "if (++window.baselineCount > 150) { body.textContent=''; window.baselineCount=1; }"
+                           "body.insertAdjacentHTML('beforeend', h);}); window.scrollTo(0, body.scrollHeight);"
+                           "return true;})(%1)")
+                .arg(QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
+        bool done = false;
+        view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
+        Spin([&] { return done; });
+    }
+    state.SetItemsProcessed(state.iterations() * burst);
+}
+BENCHMARK(BaselineUnsanitized)->Arg(1)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    RegisterSecureWebScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/RoomPages.rcc"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
