@@ -6,7 +6,7 @@ SOLVANE_PACKAGES=(
   libssl-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
-  qt6-webengine-dev qt6-webchannel-dev node-dompurify
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
 )
 
 # Installs whatever is missing, with one apt-get update first.

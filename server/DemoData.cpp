@@ -85,6 +85,52 @@ const TDemoCategory Categories[] = {
     {2, "音乐大厅", 2, 2},
 };
 
+struct TDemoGift {
+    uint32_t Id;
+    const char* Name;
+    const char* Unit;
+    int16_t Kind;
+    int32_t Price;
+    bool World;
+    bool Lucky;
+};
+
+const TDemoGift Gifts[] = {
+    {1, "玫瑰", "朵", 0, 10, false, false},
+    {2, "棒棒糖", "根", 0, 50, false, false},
+    {3, "香吻", "个", 0, 100, false, false},
+    {4, "啤酒", "杯", 0, 200, false, false},
+    {5, "鲜花", "束", 0, 500, false, false},
+    {6, "香水", "瓶", 0, 1000, false, false},
+    {12, "钻戒", "枚", 4, 5000, false, false},
+    {20, "别墅", "栋", 0, 50000, false, false},
+    {21, "跑车", "辆", 0, 20000, false, false},
+    {22, "飞机", "架", 0, 100000, false, false},
+    {30, "支票", "张", 5, 0, false, false},
+    {40, "幸运星", "颗", 0, 100, false, true},
+    {41, "四叶草", "棵", 0, 500, false, true},
+    {50, "烟花", "个", 0, 10000, true, false},
+    {51, "世界之吻", "个", 0, 3000, true, false},
+};
+
+struct TDemoSeal {
+    int32_t Number;
+    const char* Name;
+    int32_t Price;
+    int32_t Minutes;
+};
+
+const TDemoSeal Seals[] = {
+    {1101, "优秀", 500, 50},
+    {1102, "帅哥", 500, 50},
+    {1103, "美女", 500, 50},
+    {2101, "真棒", 800, 60},
+    {3102, "猪头", 1000, 30},
+    {3103, "臭鸡蛋", 1000, 30},
+    {4101, "贵族", 5000, 120},
+    {5101, "专家认证", 10000, 1440},
+};
+
 TRoomRecord MakeRoom(const TDemoRoom& d)
 {
     TRoomRecord r{};
@@ -143,6 +189,19 @@ bool SeedDemoData(TDevStore& store)
         }
         for (const TDemoRole& r : Roles)
             if (!store.SetRoomRole(r.Room, r.User, r.Role))
+                return false;
+        return true;
+    });
+}
+
+bool SeedCatalogues(TDevStore& store)
+{
+    return store.InTransaction([&store] {
+        for (const TDemoGift& d : Gifts)
+            if (!store.PutGift({d.Id, Utf8ToGbk(d.Name), Utf8ToGbk(d.Unit), d.Kind, d.Price, d.World, d.Lucky}))
+                return false;
+        for (const TDemoSeal& d : Seals)
+            if (!store.PutSealKind({d.Number, Utf8ToGbk(d.Name), d.Price, d.Minutes}))
                 return false;
         return true;
     });

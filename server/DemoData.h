@@ -6,3 +6,7 @@ class TDevStore;
 
 // Writes the demo data in one transaction; false (and nothing written) on error.
 bool SeedDemoData(TDevStore& store);
+
+// Writes the demo gift and seal catalogues (also into a database made before
+// the catalogues existed); false (and nothing written) on error.
+bool SeedCatalogues(TDevStore& store);

@@ -1,8 +1,24 @@
 #include "server/DevServer.h"
 
+#include "server/BankDesk.h"
 #include "server/DemoData.h"
 #include "server/HttpFrontend.h"
+#include "server/LoginService.h"
+#include "server/MemberVerifier.h"
+#include "server/RoomService.h"
 #include "server/WebSite.h"
+
+namespace {
+
+uint32_t VersionNumber(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return 0;
+    return PackVersion(parts[0].toUInt(), parts[1].toUInt(), parts[2].toUInt(), parts[3].toUInt());
+}
+
+}  // namespace
 
 TDevServer::TDevServer(TServerOptions options)
     : FOptions(std::move(options)), FStore(TDevStoreOptions{FOptions.HashIterations})
@@ -35,9 +51,31 @@ bool TDevServer::Start(QString* error)
         }
         FSeeded = true;
     }
+    // Also a database made before the catalogues existed gets them.
+    if (FStore.Gifts().empty() && !SeedCatalogues(FStore)) {
+        *error = QStringLiteral("cannot write the gift catalogue: ") + FStore.LastError();
+        return false;
+    }
+
+    FVerifier = std::make_unique<TMemberVerifier>(FStore);
+    FRooms = std::make_unique<TRoomService>(FStore, *FVerifier, FRegistry);
+    FRoomPort = FRooms->Listen(FOptions.Host, FOptions.RoomPort);
+    if (FRoomPort == 0) {
+        *error = QStringLiteral("cannot listen for rooms on %1 port %2").arg(FOptions.Host.toString()).arg(FOptions.RoomPort);
+        return false;
+    }
+    FBank = std::make_unique<TBankDesk>(FStore, *FVerifier);
+    TLoginServiceOptions login;
+    login.RequiredVersion = VersionNumber(FOptions.ClientVersion);
+    FLogin = std::make_unique<TLoginService>(FStore, *FVerifier, *FBank, login);
+    FLoginPort = FLogin->Listen(FOptions.Host, FOptions.LoginPort);
+    if (FLoginPort == 0) {
+        *error = QStringLiteral("cannot listen for logins on %1 port %2").arg(FOptions.Host.toString()).arg(FOptions.LoginPort);
+        return false;
+    }
 
     TWebSiteOptions web;
-    web.RoomPort = FOptions.RoomPort;
+    web.RoomPort = FRoomPort;
     web.ClientVersion = FOptions.ClientVersion;
     web.DataDir = FOptions.DataDir;
     FSite = std::make_unique<TWebSite>(FStore, web, [this](uint32_t roomId) { return FRegistry.Count(roomId); });

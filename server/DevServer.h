@@ -1,5 +1,5 @@
-// The devserver process: its store, its live room registry and its services.
-// The login and room services join here next to the web server.
+// The devserver process: its store, its live room registry and its services
+// (login and bank, rooms, web).
 #pragma once
 
 #include "server/DevStore.h"
@@ -8,8 +8,12 @@
 
 #include <memory>
 
-class TWebSite;
+class TBankDesk;
 class THttpFrontend;
+class TLoginService;
+class TMemberVerifier;
+class TRoomService;
+class TWebSite;
 
 class TDevServer {
 public:
@@ -20,19 +24,28 @@ public:
     bool Start(QString* error);
 
     quint16 HttpPort() const { return FHttpPort; }
+    quint16 LoginPort() const { return FLoginPort; }
+    quint16 RoomPort() const { return FRoomPort; }
     // The address pages and documents use to point back at this server.
     QString BaseUrl() const;
     bool Seeded() const { return FSeeded; }
 
     TDevStore& Store() { return FStore; }
     TRoomRegistry& Registry() { return FRegistry; }
+    TRoomService& Rooms() { return *FRooms; }
 
 private:
     TServerOptions FOptions;
     TDevStore FStore;
     TRoomRegistry FRegistry;
+    std::unique_ptr<TMemberVerifier> FVerifier;
+    std::unique_ptr<TBankDesk> FBank;
+    std::unique_ptr<TLoginService> FLogin;
+    std::unique_ptr<TRoomService> FRooms;
     std::unique_ptr<TWebSite> FSite;
     std::unique_ptr<THttpFrontend> FHttp;
     quint16 FHttpPort = 0;
+    quint16 FLoginPort = 0;
+    quint16 FRoomPort = 0;
     bool FSeeded = false;
 };

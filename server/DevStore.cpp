@@ -102,6 +102,29 @@ const char* const SchemaStatements[] = {
         PRIMARY KEY(user_id, room_id)))",
 };
 
+// Added by version 2: the catalogues the room server charges by, and the
+// running totals of gifts received.
+const char* const SchemaStatementsV2[] = {
+    R"(CREATE TABLE gifts(
+        id INTEGER PRIMARY KEY,
+        name BLOB NOT NULL,
+        unit BLOB NOT NULL,
+        kind INTEGER NOT NULL DEFAULT 0,
+        price INTEGER NOT NULL CHECK(price BETWEEN 0 AND 2147483647),
+        world INTEGER NOT NULL DEFAULT 0,
+        lucky INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE seal_kinds(
+        number INTEGER PRIMARY KEY,
+        name BLOB NOT NULL,
+        price INTEGER NOT NULL CHECK(price BETWEEN 0 AND 2147483647),
+        minutes INTEGER NOT NULL CHECK(minutes > 0)))",
+    R"(CREATE TABLE gift_totals(
+        receiver_id INTEGER NOT NULL,
+        gift_id INTEGER NOT NULL,
+        total INTEGER NOT NULL CHECK(total BETWEEN 0 AND 2147483647),
+        PRIMARY KEY(receiver_id, gift_id)))",
+};
+
 constexpr int32_t MaxBalance = std::numeric_limits<int32_t>::max();
 
 QByteArray Bytes(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
@@ -317,6 +340,11 @@ bool TDevStore::OpenConnection(const QString& dataDir)
             return false;
         }
         FIsNew = true;
+    } else if (version > 0 && version < SchemaVersion) {
+        if (!MigrateSchema(version)) {
+            Rollback();
+            return false;
+        }
     } else if (version != SchemaVersion) {
         Rollback();
         return Fail(QStringLiteral("unsupported schema version"), QString::number(version));
@@ -332,6 +360,16 @@ bool TDevStore::CreateSchema()
     for (const char* statement : SchemaStatements)
         if (!q.exec(QString::fromLatin1(statement)))
             return Fail(QStringLiteral("schema"), q.lastError().text());
+    return MigrateSchema(1);
+}
+
+bool TDevStore::MigrateSchema(int fromVersion)
+{
+    QSqlQuery q(QSqlDatabase::database(FConnection, false));
+    if (fromVersion < 2)
+        for (const char* statement : SchemaStatementsV2)
+            if (!q.exec(QString::fromLatin1(statement)))
+                return Fail(QStringLiteral("schema version 2"), q.lastError().text());
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)))
         return Fail(QStringLiteral("schema version"), q.lastError().text());
     return true;
@@ -1088,4 +1126,135 @@ std::vector<uint32_t> TDevStore::Favourites(uint32_t userId)
     while (s.Query().next())
         out.push_back(s.Query().value(0).toUInt());
     return out;
+}
+
+// ---------------------------------------------------------------- catalogues
+
+namespace {
+
+TGift ReadGift(const QSqlQuery& q)
+{
+    TGift g;
+    g.Id = q.value(0).toUInt();
+    g.Name = Text(q.value(1));
+    g.Unit = Text(q.value(2));
+    g.Kind = static_cast<int16_t>(q.value(3).toInt());
+    g.Price = q.value(4).toInt();
+    g.World = q.value(5).toInt() != 0;
+    g.Lucky = q.value(6).toInt() != 0;
+    return g;
+}
+
+TSealKind ReadSealKind(const QSqlQuery& q)
+{
+    return TSealKind{q.value(0).toInt(), Text(q.value(1)), q.value(2).toInt(), q.value(3).toInt()};
+}
+
+}  // namespace
+
+bool TDevStore::PutGift(const TGift& gift)
+{
+    TTransaction tx(*this);
+    if (!tx.Active())
+        return false;
+    TStatement s(FConnection, "INSERT OR REPLACE INTO gifts(id, name, unit, kind, price, world, lucky) "
+                              "VALUES(:id, :name, :unit, :kind, :price, :world, :lucky)");
+    s.Bind(":id", gift.Id)
+        .Bind(":name", std::string_view(gift.Name))
+        .Bind(":unit", std::string_view(gift.Unit))
+        .Bind(":kind", static_cast<int>(gift.Kind))
+        .Bind(":price", gift.Price)
+        .Bind(":world", gift.World ? 1 : 0)
+        .Bind(":lucky", gift.Lucky ? 1 : 0);
+    if (!s.Run())
+        return Fail(QStringLiteral("put gift"), s.Error());
+    return tx.Commit();
+}
+
+std::optional<TGift> TDevStore::GetGift(uint32_t id)
+{
+    TStatement s(FConnection, "SELECT id, name, unit, kind, price, world, lucky FROM gifts WHERE id = :id");
+    s.Bind(":id", id);
+    if (!s.Run())
+        return Fail(QStringLiteral("gift"), s.Error()), std::nullopt;
+    if (!s.Query().next())
+        return std::nullopt;
+    return ReadGift(s.Query());
+}
+
+std::vector<TGift> TDevStore::Gifts()
+{
+    std::vector<TGift> out;
+    TStatement s(FConnection, "SELECT id, name, unit, kind, price, world, lucky FROM gifts ORDER BY id");
+    if (!s.Run()) {
+        Fail(QStringLiteral("gifts"), s.Error());
+        return out;
+    }
+    while (s.Query().next())
+        out.push_back(ReadGift(s.Query()));
+    return out;
+}
+
+bool TDevStore::PutSealKind(const TSealKind& kind)
+{
+    TTransaction tx(*this);
+    if (!tx.Active())
+        return false;
+    TStatement s(FConnection, "INSERT OR REPLACE INTO seal_kinds(number, name, price, minutes) "
+                              "VALUES(:number, :name, :price, :minutes)");
+    s.Bind(":number", kind.Number)
+        .Bind(":name", std::string_view(kind.Name))
+        .Bind(":price", kind.Price)
+        .Bind(":minutes", kind.Minutes);
+    if (!s.Run())
+        return Fail(QStringLiteral("put seal kind"), s.Error());
+    return tx.Commit();
+}
+
+std::optional<TSealKind> TDevStore::GetSealKind(int32_t number)
+{
+    TStatement s(FConnection, "SELECT number, name, price, minutes FROM seal_kinds WHERE number = :number");
+    s.Bind(":number", number);
+    if (!s.Run())
+        return Fail(QStringLiteral("seal kind"), s.Error()), std::nullopt;
+    if (!s.Query().next())
+        return std::nullopt;
+    return ReadSealKind(s.Query());
+}
+
+std::vector<TSealKind> TDevStore::SealKinds()
+{
+    std::vector<TSealKind> out;
+    TStatement s(FConnection, "SELECT number, name, price, minutes FROM seal_kinds ORDER BY number");
+    if (!s.Run()) {
+        Fail(QStringLiteral("seal kinds"), s.Error());
+        return out;
+    }
+    while (s.Query().next())
+        out.push_back(ReadSealKind(s.Query()));
+    return out;
+}
+
+std::optional<int32_t> TDevStore::AddGiftTotal(uint32_t receiverId, uint32_t giftId, int64_t count)
+{
+    if (count < 0)
+        return std::nullopt;
+    TTransaction tx(*this);
+    if (!tx.Active())
+        return std::nullopt;
+    TStatement read(FConnection, "SELECT total FROM gift_totals WHERE receiver_id = :receiver AND gift_id = :gift");
+    read.Bind(":receiver", receiverId).Bind(":gift", giftId);
+    if (!read.Run())
+        return Fail(QStringLiteral("gift total"), read.Error()), std::nullopt;
+    const int64_t before = read.Query().next() ? read.Query().value(0).toLongLong() : 0;
+    read.Query().finish();
+    const int64_t after = std::min<int64_t>(before + count, MaxBalance);
+    TStatement write(FConnection, "INSERT OR REPLACE INTO gift_totals(receiver_id, gift_id, total) "
+                                  "VALUES(:receiver, :gift, :total)");
+    write.Bind(":receiver", receiverId).Bind(":gift", giftId).Bind(":total", static_cast<qint64>(after));
+    if (!write.Run())
+        return Fail(QStringLiteral("gift total"), write.Error()), std::nullopt;
+    if (!tx.Commit())
+        return std::nullopt;
+    return static_cast<int32_t>(before);
 }

@@ -85,6 +85,25 @@ struct TSeal {
     int64_t ExpiresAt = 0;  // seconds since the Unix epoch (UTC)
 };
 
+// A gift of the catalogue the server charges by.
+struct TGift {
+    uint32_t Id = 0;
+    std::string Name;   // GBK, up to 20 bytes
+    std::string Unit;   // GBK measure word
+    int16_t Kind = 0;   // 5 cheque, 7 group gift, others ordinary
+    int32_t Price = 0;  // coins per unit
+    bool World = false; // a world prop, shown in every room
+    bool Lucky = false; // may win its sender coins back
+};
+
+// A seal the server sells: number = kind * 1000 + id.
+struct TSealKind {
+    int32_t Number = 0;
+    std::string Name;   // GBK
+    int32_t Price = 0;  // coins
+    int32_t Minutes = 0;
+};
+
 struct TDevStoreOptions {
     // PBKDF2 rounds for new password hashes; existing rows keep their own count.
     int HashIterations = 100000;
@@ -92,7 +111,7 @@ struct TDevStoreOptions {
 
 class TDevStore {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr const char* FileName = "devserver.sqlite";
 
     explicit TDevStore(TDevStoreOptions options = {});
@@ -174,6 +193,17 @@ public:
     // Removes seals that expired at or before now and returns their members.
     std::vector<uint32_t> ExpireSeals(int64_t now);
 
+    // --- gift and seal catalogues
+    bool PutGift(const TGift& gift);
+    std::optional<TGift> GetGift(uint32_t id);
+    std::vector<TGift> Gifts();
+    bool PutSealKind(const TSealKind& kind);
+    std::optional<TSealKind> GetSealKind(int32_t number);
+    std::vector<TSealKind> SealKinds();
+    // Adds count units to the receiver's running total of a gift and returns
+    // the total before them (the total stops at the 32-bit maximum).
+    std::optional<int32_t> AddGiftTotal(uint32_t receiverId, uint32_t giftId, int64_t count);
+
     // --- favourites
     // True when the room was added (false when it was there already or on error).
     bool AddFavourite(uint32_t userId, uint32_t roomId);
@@ -189,6 +219,7 @@ private:
     void Rollback();
     bool OpenConnection(const QString& dataDir);
     bool CreateSchema();
+    bool MigrateSchema(int fromVersion);
     bool Fail(const QString& what, const QString& detail);
     TAdjustResult ApplyDelta(uint32_t id, const TBalanceDelta& delta);
 

@@ -4,6 +4,7 @@
 #include "server/GbkCodec.h"
 #include "server/HallListDocument.h"
 #include "server/PasswordHash.h"
+#include "server/RoomRules.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 
@@ -113,12 +114,8 @@ QString Navigation()
         "<a href=\"/help.html\">帮助</a></nav>");
 }
 
-// Members the hall offers hidden entry (and who enter locked rooms unasked).
-bool MayEnterHidden(const TMember& m)
-{
-    const int role = m.SiteRole;
-    return role == 70 || role == 80 || role == 235 || role == 255 || (role == 10 && m.VipLevel >= 1050);
-}
+// Members the hall offers hidden entry.
+bool OffersHiddenEntry(const TMember& m) { return MayEnterHidden(m.SiteRole, m.VipLevel); }
 
 // "room:" + id, unused field, port, password flag [, hidden flag].
 QString RoomLink(const TRoomRecord& room, uint16_t port, std::optional<bool> hidden)
@@ -299,7 +296,7 @@ QString TWebSite::RoomTable(const std::vector<TRoomEntry>& rooms, const std::opt
 {
     if (rooms.empty())
         return QStringLiteral("<p>没有房间。</p>");
-    const bool hiddenToo = viewer && MayEnterHidden(*viewer);
+    const bool hiddenToo = viewer && OffersHiddenEntry(*viewer);
     QString html = QStringLiteral("<table><tr><th>房间号</th><th>房间名称</th><th>在线人数</th><th></th></tr>");
     for (const TRoomEntry& room : rooms) {
         const TRoomRecord& r = room.Record;

@@ -32,7 +32,10 @@ int main(int argc, char** argv)
     }
     if (server.Seeded())
         std::printf("devserver: new database in %s, demo data written\n", qPrintable(options->DataDir));
-    std::printf("devserver: http %s %u\n", qPrintable(options->Host.toString()), server.HttpPort());
+    const QString host = options->Host.toString();
+    std::printf("devserver: login %s %u\n", qPrintable(host), server.LoginPort());
+    std::printf("devserver: room %s %u\n", qPrintable(host), server.RoomPort());
+    std::printf("devserver: http %s %u\n", qPrintable(host), server.HttpPort());
     std::fflush(stdout);
     return app.exec();
 }

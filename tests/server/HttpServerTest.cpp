@@ -71,7 +71,8 @@ protected:
         TServerOptions options;
         options.DataDir = FDir.path();
         options.HttpPort = 0;
-        options.RoomPort = 10086;
+        options.RoomPort = 0;
+        options.LoginPort = 0;
         options.ClientVersion = QStringLiteral("1.0.0.1");
         options.HashIterations = 1000;
         FServer = std::make_unique<TDevServer>(options);
@@ -101,6 +102,18 @@ protected:
         return r;
     }
     THttpResult Post(const QString& path, const QByteArray& body) { return Request(path, &body); }
+
+    // Expected links are written with the default room port; the server took a free one.
+    QString WithRoomPort(QString text) const
+    {
+        return text.replace(QStringLiteral(",10086,"), QStringLiteral(",%1,").arg(FServer->RoomPort()));
+    }
+    QStringList WithRoomPort(QStringList links) const
+    {
+        for (QString& link : links)
+            link = WithRoomPort(link);
+        return links;
+    }
 
     static QByteArray Form(std::initializer_list<std::pair<const char*, QString>> fields)
     {
@@ -157,7 +170,7 @@ TEST_F(HttpServerTest, HallListParsesAsTheHallReadsItAndLeadsToRoomLinks)
     url += QStringLiteral("UserID=10005&UserPass=") + QString::fromStdString(PasswordDigest("pass10005"));
     THttpResult page = Request(url);
     ASSERT_EQ(page.Status, 200);
-    EXPECT_EQ(RoomLinks(page.Text()), (QStringList{"room:1002,0,10086,0", "room:1003,0,10086,1"}));
+    EXPECT_EQ(RoomLinks(page.Text()), WithRoomPort({"room:1002,0,10086,0", "room:1003,0,10086,1"}));
     EXPECT_TRUE(page.Text().contains(QStringLiteral("注册新人(10005)")));
 }
 
@@ -180,7 +193,7 @@ TEST_F(HttpServerTest, HiddenEntryLinksOnlyForStaffWithAMatchingDigest)
         query.replace(QStringLiteral("P10"), siteManager).replace(QStringLiteral("P6"), plainMember);
         THttpResult page = Request(QStringLiteral("/hall/room.html?cat=1") + query);
         ASSERT_EQ(page.Status, 200) << c.Query;
-        EXPECT_EQ(RoomLinks(page.Text()), c.Links) << c.Query;
+        EXPECT_EQ(RoomLinks(page.Text()), WithRoomPort(c.Links)) << c.Query;
     }
 }
 
@@ -286,7 +299,7 @@ TEST_F(HttpServerTest, FixedPagesAnswerAndUnknownOnesDoNot)
     for (const TCase& c : cases) {
         THttpResult r = Request(QString::fromLatin1(c.Path));
         EXPECT_EQ(r.Status, c.Status) << c.Path;
-        EXPECT_TRUE(r.Text().contains(QString::fromUtf8(c.Contains))) << c.Path;
+        EXPECT_TRUE(r.Text().contains(WithRoomPort(QString::fromUtf8(c.Contains)))) << c.Path;
     }
     EXPECT_EQ(Post(QStringLiteral("/hall/list"), "x").Status, 405);
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Draws the login window and the hall offscreen into docs/screenshots/, against devserver
+# with fresh demo data (or the one already listening on the login and web ports).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "${JOBS:-2}" --target client_screenshots devserver
+
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+SERVER_PID=""
+DATA=""
+cleanup() {
+  [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true
+  [ -n "$DATA" ] && rm -rf "$DATA"
+}
+trap cleanup EXIT
+if ! listening 7480; then
+  DATA=$(mktemp -d)
+  ./build/bin/devserver --data "$DATA" --hash-iterations 1000 >"$DATA/log" 2>&1 &
+  SERVER_PID=$!
+  for _ in $(seq 1 100); do listening 7480 && break; sleep 0.1; done
+fi
+
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+OUT=$(pwd)/docs/screenshots
+(cd build/bin && ./client_screenshots "$OUT" "$@")
