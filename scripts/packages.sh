@@ -4,6 +4,7 @@ SOLVANE_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-httpserver-dev qt6-websockets-dev
   libssl-dev libsimpleini-dev libpugixml-dev
+  libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
   qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev libgif-dev fonts-noto-cjk

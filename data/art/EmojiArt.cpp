@@ -1,0 +1,275 @@
+// Renders the emotion and colour-word pictures of the program folder from a colour emoji font
+// and writes their catalogues "Emotions/faceconfig.xml" and "ColorWord/word.xml" (GBK).
+//
+//   emoji_art --font <ttf> --emotions <table> --colorwords <table> --out <program folder>
+#include "data/art/GifWriter.h"
+#include "shared/GbkText.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr int kFrames = 8;
+constexpr int kDelayCs = 12;
+constexpr int kSpriteSize = 160; // the glyph is drawn this large once, then transformed and shrunk
+constexpr int kOversample = 4;
+
+enum class TMotion { Still, Bob, Swing, Pulse, Shake };
+
+struct TArtError {
+    QString Text;
+};
+
+TMotion MotionOf(const QString& name)
+{
+    if (name == QLatin1String("still")) return TMotion::Still;
+    if (name == QLatin1String("bob")) return TMotion::Bob;
+    if (name == QLatin1String("swing")) return TMotion::Swing;
+    if (name == QLatin1String("pulse")) return TMotion::Pulse;
+    if (name == QLatin1String("shake")) return TMotion::Shake;
+    throw TArtError{QStringLiteral("unknown motion \"%1\"").arg(name)};
+}
+
+// "1F44D" or "2764+FE0F".
+QString Glyphs(const QString& codePoints)
+{
+    QString text;
+    for (const QString& part : codePoints.split(QLatin1Char('+'))) {
+        bool ok = false;
+        const uint code = part.toUInt(&ok, 16);
+        if (!ok || code == 0 || code > 0x10FFFF)
+            throw TArtError{QStringLiteral("bad code point \"%1\"").arg(part)};
+        const char32_t c = code;
+        text += QString::fromUcs4(&c, 1);
+    }
+    return text;
+}
+
+class TEmojiPainter {
+public:
+    explicit TEmojiPainter(const QString& fontPath)
+    {
+        const int id = QFontDatabase::addApplicationFont(fontPath);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            throw TArtError{QStringLiteral("cannot load the font %1").arg(fontPath)};
+        FFont = QFont(families.first());
+        FFont.setPixelSize(kSpriteSize * 3 / 4);
+    }
+
+    // The glyph centred in a square sprite, its visible part filling the square.
+    QImage Sprite(const QString& text) const
+    {
+        QImage canvas(kSpriteSize * 2, kSpriteSize * 2, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            painter.setFont(FFont);
+            painter.drawText(canvas.rect(), Qt::AlignCenter, text);
+        }
+        QRect box;
+        for (int y = 0; y < canvas.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+            for (int x = 0; x < canvas.width(); ++x) {
+                if (qAlpha(line[x]) > 0)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        if (box.isEmpty())
+            throw TArtError{QStringLiteral("the font has no picture for U+%1").arg(text.toUcs4().value(0), 0, 16)};
+        const int side = std::max(box.width(), box.height());
+        const QRect square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter painter(&sprite);
+        painter.drawImage(QPoint(0, 0), canvas, square);
+        return sprite;
+    }
+
+private:
+    QFont FFont;
+};
+
+// The frames of a motion: the sprite fills `fill` pixels of a size × size picture.
+QList<QImage> Animate(const QImage& sprite, TMotion motion, int size, double fill)
+{
+    const int frames = motion == TMotion::Still ? 1 : kFrames;
+    const double big = size * kOversample;
+    const double side = big * fill;
+    QList<QImage> result;
+    for (int f = 0; f < frames; ++f) {
+        const double phase = 2.0 * std::numbers::pi * f / frames;
+        QImage canvas(static_cast<int>(big), static_cast<int>(big), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        painter.translate(big / 2, big / 2);
+        const double travel = (big - side) / 2;
+        switch (motion) {
+        case TMotion::Still:
+            break;
+        case TMotion::Bob:
+            painter.translate(0, -std::fabs(std::sin(phase / 2)) * travel * 1.6 + travel * 0.6);
+            break;
+        case TMotion::Swing:
+            painter.translate(0, side / 2);
+            painter.rotate(14.0 * std::sin(phase));
+            painter.translate(0, -side / 2);
+            break;
+        case TMotion::Pulse: {
+            const double scale = 0.86 + 0.14 * (0.5 + 0.5 * std::cos(phase));
+            painter.scale(scale, scale);
+            break;
+        }
+        case TMotion::Shake:
+            painter.translate((f % 2 == 0 ? -1 : 1) * travel * 0.7 * (f % 4 < 2 ? 1 : 0.5), 0);
+            break;
+        }
+        painter.drawImage(QRectF(-side / 2, -side / 2, side, side), sprite);
+        painter.end();
+        result.push_back(canvas.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return result;
+}
+
+QString XmlText(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+void WriteGbkFile(const QString& path, const QString& text)
+{
+    const std::string bytes = ToGbk(text);
+    if (FromGbk(bytes) != text)
+        throw TArtError{QStringLiteral("%1: text that GBK cannot hold").arg(path)};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
+        !file.commit())
+        throw TArtError{QStringLiteral("cannot write %1").arg(path)};
+}
+
+void WritePicture(const QString& path, const QList<QImage>& frames)
+{
+    if (!WriteGif(path, frames, kDelayCs))
+        throw TArtError{QStringLiteral("cannot write %1").arg(path)};
+}
+
+QStringList TableLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw TArtError{QStringLiteral("cannot read %1").arg(path)};
+    QStringList lines;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Table lines:  tab <number> <name> [vip]   and   <picture number> <code points> <motion> <hint>
+// Pictures of a "vip" tab numbered above 100 are also written to "VIPEmotions" as number - 100,
+// the pictures the "\E" codes of other clients name.
+int WriteEmotions(const TEmojiPainter& painter, const QString& table, const QDir& out)
+{
+    constexpr int kSize = 24;
+    QDir emotions(out.filePath(QStringLiteral("Emotions")));
+    QDir vip(out.filePath(QStringLiteral("VIPEmotions")));
+    if (!out.mkpath(emotions.path()) || !out.mkpath(vip.path()))
+        throw TArtError{QStringLiteral("cannot create the emotion folders")};
+
+    QString tabs, faces;
+    QString tabNumber;
+    bool vipTab = false;
+    int count = 0;
+    for (const QString& line : TableLines(table)) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.value(0) == QLatin1String("tab") && f.size() >= 3) {
+            tabNumber = f[1];
+            vipTab = f.value(3) == QLatin1String("vip");
+            tabs += QStringLiteral("  <FaceTab><nType>%1</nType><TabName>%2</TabName></FaceTab>\n")
+                        .arg(XmlText(tabNumber), XmlText(f[2]));
+            continue;
+        }
+        bool ok = false;
+        const int number = f.value(0).toInt(&ok);
+        // The chat edit turns the picture back into a code from the digits before ".gif".
+        if (!ok || number < 1 || number > 899 || f.size() < 4 || tabNumber.isEmpty())
+            throw TArtError{QStringLiteral("bad emotion line: %1").arg(line)};
+        const QList<QImage> frames = Animate(painter.Sprite(Glyphs(f[1])), MotionOf(f[2]), kSize, 0.92);
+        const QString file = QStringLiteral("%1.gif").arg(number);
+        WritePicture(emotions.filePath(file), frames);
+        if (vipTab && number > 100)
+            WritePicture(vip.filePath(QStringLiteral("%1.gif").arg(number - 100)), frames);
+        faces += QStringLiteral("  <FC><FP>%1</FP><nType>%2</nType><FN>%3</FN></FC>\n")
+                     .arg(file, XmlText(tabNumber), XmlText(f.mid(3).join(QLatin1Char(' '))));
+        ++count;
+    }
+    WriteGbkFile(emotions.filePath(QStringLiteral("faceconfig.xml")),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<FaceConfig>\n") + tabs + faces +
+                     QStringLiteral("</FaceConfig>\n"));
+    return count;
+}
+
+// Table lines:  <index>|<name>|<picture file>|<code points>|<motion>|<html>
+// The html names its picture "images/<picture file>"; the program points it at the folder.
+int WriteColorWords(const TEmojiPainter& painter, const QString& table, const QDir& out)
+{
+    constexpr int kSize = 40;
+    QDir words(out.filePath(QStringLiteral("ColorWord")));
+    if (!out.mkpath(words.path()))
+        throw TArtError{QStringLiteral("cannot create the colour-word folder")};
+    QString items;
+    int count = 0;
+    for (const QString& line : TableLines(table)) {
+        const QStringList f = line.split(QLatin1Char('|'));
+        if (f.size() != 6 || f[5].contains(QLatin1String("]]>")))
+            throw TArtError{QStringLiteral("bad colour-word line: %1").arg(line)};
+        WritePicture(words.filePath(f[2]), Animate(painter.Sprite(Glyphs(f[3])), MotionOf(f[4]), kSize, 0.9));
+        items += QStringLiteral("  <item>\n    <index>%1</index>\n    <Name>%2</Name>\n"
+                                "    <html><![CDATA[%3]]></html>\n  </item>\n")
+                     .arg(XmlText(f[0]), XmlText(f[1]), f[5]);
+        ++count;
+    }
+    WriteGbkFile(words.filePath(QStringLiteral("word.xml")),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<ColorWords>\n") + items +
+                     QStringLiteral("</ColorWords>\n"));
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("font"), QStringLiteral("colour emoji font"), QStringLiteral("file")},
+                       {QStringLiteral("emotions"), QStringLiteral("emotion table"), QStringLiteral("file")},
+                       {QStringLiteral("colorwords"), QStringLiteral("colour-word table"), QStringLiteral("file")},
+                       {QStringLiteral("out"), QStringLiteral("program folder"), QStringLiteral("folder")}});
+    parser.process(app);
+    try {
+        const TEmojiPainter painter(parser.value(QStringLiteral("font")));
+        const QDir out(parser.value(QStringLiteral("out")));
+        const int emotions = WriteEmotions(painter, parser.value(QStringLiteral("emotions")), out);
+        const int words = WriteColorWords(painter, parser.value(QStringLiteral("colorwords")), out);
+        std::printf("emoji_art: %d emotions, %d colour words\n", emotions, words);
+        return 0;
+    } catch (const TArtError& error) {
+        std::fprintf(stderr, "emoji_art: %s\n", qPrintable(error.Text));
+        return 1;
+    }
+}

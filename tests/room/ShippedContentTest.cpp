@@ -1,0 +1,111 @@
+// The emotion and colour-word pictures and catalogues the build puts into the program folder,
+// and the GIF encoder that makes them.
+#include "client/room/ColorWordManager.h"
+#include "client/room/EmotionManager.h"
+#include "data/art/GifWriter.h"
+#include "shared/GbkText.h"
+#include "shared/ProgramFolder.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "room_content_tests";
+char* gArgv[] = {gArg0, nullptr};
+
+QGuiApplication& App()
+{
+    static QGuiApplication app(gArgc, gArgv);
+    return app;
+}
+
+TEST(ShippedContent, EmotionCatalogueHasAnOrdinaryAndAVipTabOfRealPictures)
+{
+    App();
+    TEmotionManager manager;
+    manager.LoadEmotions(EmotionFolderPath());
+    ASSERT_GE(manager.Tabs().size(), 2u);
+    EXPECT_EQ(manager.Tabs()[0].Number, "1");
+    ASSERT_GE(manager.Emotions().size(), 40u);
+    EXPECT_FALSE(manager.EmotionsOfTab(1).empty());
+    EXPECT_FALSE(manager.EmotionsOfTab(2).empty());
+
+    // The chat edit rebuilds the code from the digits before ".gif": 1 to 899, no leading zero.
+    const QRegularExpression name(QStringLiteral("^[1-9][0-9]{0,2}\\.gif$"));
+    for (const TEmotion& emotion : manager.Emotions()) {
+        const QString file = FromGbk(emotion.FileName);
+        EXPECT_TRUE(name.match(file).hasMatch()) << emotion.FileName;
+        EXPECT_LE(file.chopped(4).toInt(), 899);
+        EXPECT_NE(manager.TabPosition(emotion), 0) << emotion.FileName;
+        EXPECT_FALSE(emotion.Description.empty()) << emotion.FileName;
+        QImageReader reader(EmotionFolderPath() + file);
+        EXPECT_EQ(reader.format(), "gif") << emotion.FileName;
+        EXPECT_EQ(reader.size(), QSize(24, 24)) << emotion.FileName;
+    }
+    // Pictures of the VIP tab are also there for the "\E" codes of other clients.
+    EXPECT_FALSE(ResolveProgramPath(QStringLiteral("VIPEmotions/1.gif")).isEmpty());
+}
+
+TEST(ShippedContent, ColorWordsAreNumberedInMenuOrderAndTheirPicturesExist)
+{
+    App();
+    TColorWordManager manager;
+    manager.LoadColorWords(ColorWordFolderPath());
+    ASSERT_GE(manager.ColorWords().size(), 6u);
+    const QRegularExpression picture(QStringLiteral("src=\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    for (size_t i = 0; i < manager.ColorWords().size(); ++i) {
+        const TColorWord& word = manager.ColorWords()[i];
+        EXPECT_EQ(word.Number, std::to_string(i + 1));
+        EXPECT_FALSE(word.Name.empty());
+        const QString html = FromGbk(word.Html);
+        auto pictures = picture.globalMatch(html);
+        ASSERT_TRUE(pictures.hasNext()) << word.Html;
+        while (pictures.hasNext()) {
+            const QString path = pictures.next().captured(1);
+            EXPECT_TRUE(path.startsWith(ColorWordFolderPath())) << path.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        }
+    }
+}
+
+TEST(GifWriter, KeepsFramesTransparencyAndColours)
+{
+    App();
+    QList<QImage> frames;
+    for (int f = 0; f < 3; ++f) {
+        QImage image(8, 6, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, f, qRgba(200, 30, 40, 255)); // a red line moving down
+        image.setPixel(7, 5, qRgba(0, 0, 255, 100));      // under half opacity: transparent
+        frames.push_back(image);
+    }
+    QByteArray bytes = EncodeGif(frames, 7);
+    ASSERT_FALSE(bytes.isEmpty());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "gif");
+    EXPECT_EQ(reader.imageCount(), 3);
+    EXPECT_EQ(reader.loopCount(), -1); // forever
+    for (int f = 0; f < 3; ++f) {
+        QImage image;
+        ASSERT_TRUE(reader.read(&image)) << f;
+        EXPECT_EQ(reader.nextImageDelay(), 70);
+        EXPECT_EQ(image.size(), QSize(8, 6));
+        const QRgb line = image.pixel(3, f);
+        EXPECT_EQ(qAlpha(line), 255);
+        EXPECT_NEAR(qRed(line), 200, 8);
+        EXPECT_NEAR(qGreen(line), 30, 8);
+        EXPECT_EQ(qAlpha(image.pixel(3, (f + 1) % 6)), 0); // the previous frame is gone
+        EXPECT_EQ(qAlpha(image.pixel(7, 5)), 0);
+    }
+    EXPECT_TRUE(EncodeGif({}, 10).isEmpty());
+}
+
+} // namespace
