@@ -7,7 +7,7 @@ SOLVANE_PACKAGES=(
   libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
-  qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev fonts-noto-cjk
 )
 
 # Installs whatever is missing, with one apt-get update first.

@@ -1,7 +1,7 @@
 // Fragments appended per second to a chat view, every one sanitized before it reaches the
-// page, until the page has shown them all. Bursts (a busy room delivers many lines per
-// event-loop turn) and single lines (one round trip to the page each). The baseline
-// inserts the same fragments into the same kind of page with no sanitizer and no queue.
+// page, until the page has shown them all: lines arriving one per event-loop turn, bursts,
+// and single lines (one round trip to the page each). The baseline inserts the same lines
+// into the same page as they arrive, with no sanitizer and no queue.
 #include <benchmark/benchmark.h>
 
 #include "client/room/HtmlChatView.h"
@@ -93,7 +93,27 @@ THtmlChatView& View()
     return *view;
 }
 
-void AppendBursts(benchmark::State& state)
+// Lines arrive one per turn of the event loop, as the engine delivers them, 200 per
+// iteration; timed until the page shows the last one.
+void AppendSustained(benchmark::State& state)
+{
+    THtmlChatView& view = View();
+    const auto& fragments = Fragments();
+    constexpr int Lines = 200;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < Lines; ++i) {
+            view.AppendHtml(fragments[next++ % fragments.size()]);
+            QCoreApplication::processEvents();
+        }
+        Spin([&] { return view.Idle(); });
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+BENCHMARK(AppendSustained)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A burst of lines within one turn (a room filling up, a gift storm).
+void AppendBurst(benchmark::State& state)
 {
     THtmlChatView& view = View();
     const auto& fragments = Fragments();
@@ -105,36 +125,38 @@ void AppendBursts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * burst);
 }
-BENCHMARK(AppendBursts)->Arg(1)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AppendBurst)->Arg(1)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same lines with no sanitizer and no queue: inserted as they come, one script call per
-// burst, the page emptied every 150 lines as the view does.
+// Baseline: the same lines as they arrive, one script call each, inserted with no
+// sanitizer and no queue, the page emptied every 150 lines as the view does.
 void BaselineUnsanitized(benchmark::State& state)
 {
     THtmlChatView& view = View();
     const auto& fragments = Fragments();
-    const int burst = static_cast<int>(state.range(0));
+    constexpr int Lines = 200;
     std::size_t next = 0;
-    bool ready = false;
-    view.page()->runJavaScript(QStringLiteral("window.baselineCount = 0"), QWebEngineScript::ApplicationWorld,
-                               [&](const QVariant&) { ready = true; });
-    Spin([&] { return ready; });
+    int pending = 0;
+    const auto run = [&](const QString& code) {
+        ++pending;
+        view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant&) { --pending; });
+    };
+    run(QStringLiteral("window.baselineCount = 0"));
+    Spin([&] { return pending == 0; });
     for (auto _ : state) {
-        QJsonArray batch;
-        for (int i = 0; i < burst; ++i) batch.append(FromGbk(fragments[next++ % fragments.size()]));
-        const QString code =
-            QStringLiteral("(function(b){var body=document.body; b.forEach(function(h){"
-                           "if (++window.baselineCount > 150) { body.textContent=''; window.baselineCount=1; }"
-                           "body.insertAdjacentHTML('beforeend', h);}); window.scrollTo(0, body.scrollHeight);"
-                           "return true;})(%1)")
-                .arg(QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact)));
-        bool done = false;
-        view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
-        Spin([&] { return done; });
+        for (int i = 0; i < Lines; ++i) {
+            const QString line = QString::fromUtf8(
+                QJsonDocument(QJsonArray{FromGbk(fragments[next++ % fragments.size()])}).toJson(QJsonDocument::Compact));
+            run(QStringLiteral("(function(h){var body=document.body;"
+                               "if (++window.baselineCount > 150) { body.textContent=''; window.baselineCount=1; }"
+                               "body.insertAdjacentHTML('beforeend', h); window.scrollTo(0, body.scrollHeight);})(%1[0])")
+                    .arg(line));
+            QCoreApplication::processEvents();
+        }
+        Spin([&] { return pending == 0; });
     }
-    state.SetItemsProcessed(state.iterations() * burst);
+    state.SetItemsProcessed(state.iterations() * Lines);
 }
-BENCHMARK(BaselineUnsanitized)->Arg(1)->Arg(10)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineUnsanitized)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,11 +14,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
-
-
 QString ScriptResource(const QString& name)
 {
-    static QHash<QString, QString> cache;
+    static QHash<QString, QString> cache;  // pages are made on the GUI thread only
     auto found = cache.constFind(name);
     if (found != cache.constEnd()) return *found;
     QFile file(name.startsWith(QLatin1String(":/")) ? name : QStringLiteral(":/solvane/room/") + name);

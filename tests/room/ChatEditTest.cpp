@@ -67,6 +67,7 @@ TEST(ChatEdit, TypedContentBecomesMessageText)
     };
 
     Type(*edit, QStringLiteral("hi"));
+    ASSERT_TRUE(WaitUntil([&] { return edit->TextLength() == 2; }));
     edit->InsertImage(TestProgramFolder() + QStringLiteral("emotions/"), QStringLiteral("7.gif"));
     ASSERT_TRUE(WaitUntil([&] { return edit->Idle(); }));
     Type(*edit, QStringLiteral("there"));
@@ -94,6 +95,13 @@ TEST(ChatEdit, TypedContentBecomesMessageText)
     edit->InsertImage(TestProgramFolder() + QStringLiteral("VIPEmotions/"), QStringLiteral("120.gif"));
     ASSERT_TRUE(enter(5));
     EXPECT_EQ(sent[4], Wrapped("\\E220"));
+
+    // Ctrl+Q is the component's own key: the browser never sees it.
+    Type(*edit, QStringLiteral("zz"));
+    ASSERT_TRUE(WaitUntil([&] { return edit->TextLength() == 2; }));
+    Press(*edit, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(edit->TextLength(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return EditorBody(*edit).isEmpty(); }));
 
     // Enter on an empty editor fires nothing and starts no paragraph.
     Press(*edit, Qt::Key_Return);

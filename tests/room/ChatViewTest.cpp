@@ -108,6 +108,22 @@ TEST(ChatView, ScrollsToTheNewestLineOnlyWhenEnabled)
     EXPECT_EQ(scrollTop(), bottom);
 }
 
+TEST(ChatView, ElementsAnsweredByTheChatFrameLoseTheirLinks)
+{
+    auto view = ShownView();
+    view->AppendHtml(Utf8ToGbk(
+        "<SPAN ID=\"action_77\">Amy(77) 请求连接你的视频, <a href=\"rm:agree_77\">同意</a>还是"
+        "<a href=\"rm:refuse_77\">拒绝</a>该请求?</SPAN><BR>"
+        "<SPAN ID=\"need_arrow_5\"><a href=\"mic1:9_5\">点击发送确认请求</a></SPAN>"));
+    view->ElementToText(QStringLiteral("action_77"));
+    view->EmptyElement(QStringLiteral("need_arrow_5"));
+    view->ElementToText(QStringLiteral("missing"));
+    ASSERT_TRUE(WaitUntil([&] { return view->Idle(); }));
+    EXPECT_EQ(Eval(*view, QStringLiteral("[document.querySelectorAll('a, [id]').length,"
+                                         " document.body.textContent.trim()].join('|')")).toString(),
+              QStringLiteral("0|Amy(77) 请求连接你的视频, 同意还是拒绝该请求?"));
+}
+
 TEST(ChatView, LinksAreReportedNeverFollowed)
 {
     auto view = ShownView();

@@ -123,7 +123,7 @@
                    'scrolldelay', 'direction', 'behavior', 'loop'],
     ALLOWED_URI_REGEXP: /^(?:(?:id|rm|mic|mic1|https?):|solvane:\/\/app\/pic\/)/i,
     ALLOW_DATA_ATTR: false,
-    // Sanitized where the template parsed it: no second parse, no document per call.
+    // Sanitized where it was parsed: nothing is serialized and parsed again.
     IN_PLACE: true
   };
 
@@ -163,16 +163,15 @@
     delete node.__solvaneNewWindow;
   });
 
-  // A template parses into an inert document: nothing in it loads or runs.
-  var parser = document.createElement('template');
-
   window.SolvaneSanitizer = {
-    // A fragment of the HTML text, sanitized, ready to be inserted anywhere.
+    // A fragment of the HTML text, sanitized, ready to be inserted anywhere. It is parsed
+    // into a document of its own without a window, where nothing loads or runs. A fresh
+    // document each time: a document keeps every node iterator made over it, and each
+    // removal in it visits them all.
     fragment: function (html) {
-      parser.innerHTML = String(html);
-      var inert = parser.content.ownerDocument;
+      var inert = document.implementation.createHTMLDocument('');
       var root = inert.createElement('div');
-      root.appendChild(parser.content);
+      root.innerHTML = String(html);
       DOMPurify.sanitize(root);
       var fragment = inert.createDocumentFragment();
       while (root.firstChild) fragment.appendChild(root.firstChild);

@@ -11,7 +11,7 @@
   }
 
   window.SolvaneView = {
-    // ops: [kind, argument] pairs; returns whether the body holds any text.
+    // ops: [kind, argument] pairs; returns whether the body shows any text.
     apply: function (ops) {
       var scroll = false;
       for (var i = 0; i < ops.length; i++) {
@@ -26,7 +26,7 @@
           // The element loses its id and keeps its text only (its links become text).
           if ((element = elementById(op[1]))) {
             element.removeAttribute('id');
-            element.textContent = element.innerText;
+            element.textContent = element.textContent;
           }
         } else if (kind === 'empty') {
           if ((element = elementById(op[1]))) {
@@ -36,7 +36,7 @@
         }
       }
       if (scroll) window.scrollTo(0, body.scrollHeight);
-      return body.textContent.length > 0;
+      return /\S/.test(body.textContent);
     }
   };
 })();
