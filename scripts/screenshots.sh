@@ -21,6 +21,10 @@ if ! listening 7480; then
   for _ in $(seq 1 100); do listening 7480 && break; sleep 0.1; done
 fi
 
-export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+# A 1280 x 800 screen, so the maximised hall looks as on a small laptop.
+SCREEN=$(mktemp)
+trap 'cleanup; rm -f "$SCREEN"' EXIT
+echo '{"screens":[{"name":"shot","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$SCREEN"
+export QT_QPA_PLATFORM="offscreen:configfile=$SCREEN" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 OUT=$(pwd)/docs/screenshots
 (cd build/bin && ./client_screenshots "$OUT" "$@")

@@ -105,7 +105,7 @@ QPushButton* TopButton(const QString& name, const QString& text, QWidget* parent
     b->setObjectName(name);
     b->setProperty("topBar", true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(64, 56);
+    b->setFixedSize(60, 56);
     b->setAutoDefault(false);
     return b;
 }
@@ -198,8 +198,9 @@ void TfrmHall::BuildWindow()
     member->addWidget(lbGoldScore, 1, 1);
     member->addWidget(caption(QStringLiteral("积  分：")), 1, 2);
     member->addWidget(lbGiftScore, 1, 3);
-    member->setColumnMinimumWidth(1, 150);
-    member->setColumnMinimumWidth(3, 120);
+    member->setColumnMinimumWidth(1, 160);
+    member->setColumnMinimumWidth(3, 140);
+    for (QLabel* l : {lbName, lbGoldScore, lbGiftScore, lbLevel}) l->setMinimumWidth(l == lbName ? 160 : 100);
     topLayout->addLayout(member);
     topLayout->addStretch();
     btnHomePage = TopButton(QStringLiteral("btnHomePage"), QStringLiteral("首页"), top);

@@ -96,7 +96,6 @@ int main(int argc, char** argv)
     }
     login.hide();
     hall.ShowHall();
-    hall.resize(1280, 800);
     Wait([&] { return hall.lstNavigate->count() > 0 && !hall.wbHall->page()->isLoading(); }, 15000);
     Settle(1500);
     ok = Save(&hall, out + QStringLiteral("/hall.png")) && ok;

@@ -16,7 +16,9 @@
 #include "client/shell/LoginForm.h"
 #include "client/shell/NavigateManager.h"
 #include "client/shell/Quenry.h"
+#include "shared/APIUtils.h"
 #include "shared/GbkText.h"
+#include "shared/IniFile.h"
 
 namespace {
 
@@ -57,14 +59,41 @@ TEST_F(DevServerTest, BannerQualifiesAndReplacesThePicture)
     EXPECT_FALSE(Login->imgLoginbar->isVisible());
 }
 
-TEST_F(DevServerTest, VisitorRegistrationHandsOverAnAccount)
+TEST_F(DevServerTest, VisitorLoginSignsInAGuestAccount)
 {
     Login->show();
     Login->btnVisitorLogin->click();
-    ASSERT_TRUE(WaitFor([&] { return !Login->cbbUserID->currentText().isEmpty(); }));
-    EXPECT_FALSE(Login->edtPassword->text().isEmpty());
-    EXPECT_TRUE(Login->ckNotepwd->isChecked());
-    EXPECT_EQ(Login->LoginKind(), 2);
+    ASSERT_TRUE(WaitFor([&] { return Login->result() == 1; }, 30000)) << Dialogs->Boxes.size();
+    const QString account = Login->cbbUserID->currentText();
+    EXPECT_FALSE(account.isEmpty());
+    EXPECT_TRUE(Hall->SignedIn());
+    EXPECT_TRUE(Hall->lbName->text().startsWith(QStringLiteral("游客")));
+    const QString config = Folder.Path(QStringLiteral("Users/") + account + QStringLiteral("/Config.dat"));
+    EXPECT_EQ(TIniFile(config).ReadString("user", "type", ""), "guest");
+    EXPECT_EQ(TIniFile(config).ReadString("user", "isp", ""), "1");
+}
+
+TEST_F(DevServerTest, RefusedPasswordThenTheDemoMemberSignsIn)
+{
+    Login->show();
+    Login->cbbUserID->setEditText(QStringLiteral("demo10001"));
+    Login->edtPassword->setText(QStringLiteral("wrong"));
+    Login->btnLoginClick();
+    ASSERT_TRUE(WaitFor([&] { return !Dialogs->Boxes.empty(); }, 30000));
+    EXPECT_EQ(Dialogs->Boxes[0].Caption, QStringLiteral("登录失败"));
+    EXPECT_FALSE(Dialogs->Boxes[0].Text.isEmpty());
+    EXPECT_TRUE(Login->btnLogin->isEnabled());
+
+    Login->cbbUserID->setEditText(QStringLiteral("10001"));
+    Login->edtPassword->setText(QStringLiteral("pass10001"));
+    Login->btnLoginClick();
+    ASSERT_TRUE(WaitFor([&] { return Login->result() == 1; }, 30000));
+    EXPECT_EQ(Hall->lbName->text(), QStringLiteral("欢乐室主(10001)"));
+    EXPECT_EQ(Hall->lbGoldScore->text(), QStringLiteral("500000"));
+    EXPECT_EQ(Hall->lbGiftScore->text(), QStringLiteral("20000"));
+    EXPECT_EQ(Hall->lbLevel->text(), FromGbk(UserTitle(1, 1010, 0)));
+    ASSERT_FALSE(Hall->RoomServers().empty());
+    EXPECT_EQ(IpToText(Hall->RoomServers()[0].Ip), "127.0.0.1");
 }
 
 TEST_F(DevServerTest, HallListAndRoomLinksOfTheServersPages)

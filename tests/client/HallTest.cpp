@@ -513,6 +513,20 @@ TEST_F(HallWindowTest, HallPageLinksReachTheHallAndLocalFilesNeverLoad)
     EXPECT_EQ(page->url().scheme(), QStringLiteral("http"));
 }
 
+TEST_F(HallWindowTest, CategoryPagesOpenOnlyOverTheWeb)
+{
+    Pages.Pages["/hall/list"] = {200, "text/plain", Doc(Area(1, "Local", 1, 3, "file:///etc/hostname"))};
+    SignIn(1, 0);
+    QWebEnginePage* page = Hall->wbHall->page();
+    ASSERT_TRUE(WaitFor([&] { return page->url().path() == QStringLiteral("/hall/room.html") && !page->isLoading(); }));
+    Hall->ShowHall();
+    ASSERT_TRUE(WaitFor([&] { return Hall->lstNavigate->count() == 1; }));
+    emit Hall->lstNavigate->itemClicked(Hall->lstNavigate->item(0));
+    QTest::qWait(300);
+    EXPECT_EQ(page->url().path(), QStringLiteral("/hall/room.html"));
+    EXPECT_EQ(page->url().scheme(), QStringLiteral("http"));
+}
+
 TEST_F(HallWindowTest, SearchBoxHintAndSearchAddress)
 {
     SignIn(1, 0);
