@@ -11,7 +11,7 @@
 #include "client/room/HtmlChatEdit.h"
 #include "client/room/HtmlChatView.h"
 #include "client/room/LinkTarget.h"
-#include "client/room/ReplyChatEdit.h"
+#include "client/room/ReplyChatEditor.h"
 #include "client/room/ReplyEditForm.h"
 #include "engine/ClientEngineInf.h"
 #include "shared/APIUtils.h"
@@ -251,7 +251,7 @@ bool TChatRoomActions::RunReplyEditor(TReply& replies)
     TfrmReplyEdit editor(
         replies,
         [&profile, frame, picker](const std::string& text) {
-            return ExecuteReplyInput(std::make_unique<TReplyChatEdit>(profile), picker,
+            return ExecuteReplyInput(std::make_unique<TReplyChatEditor>(profile), picker,
                                      frame ? frame->window() : nullptr, text);
         },
         FFrame.window());

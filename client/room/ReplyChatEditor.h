@@ -1,4 +1,4 @@
-// The chat edit as the editor of the reply input window.
+// The chat edit as the reply input's editor.
 #pragma once
 
 #include "client/room/ReplyInputForm.h"
@@ -8,11 +8,13 @@
 class THtmlChatEdit;
 class TSecureWebProfile;
 
-class TReplyChatEdit : public IReplyEditor {
+class TReplyChatEditor : public IReplyEditor {
 public:
-    explicit TReplyChatEdit(TSecureWebProfile& profile);
-    // Deletes the edit unless a window has taken it as its child.
-    ~TReplyChatEdit() override;
+    explicit TReplyChatEditor(TSecureWebProfile& profile);
+    // The edit goes with the window that took its widget; otherwise with this object.
+    ~TReplyChatEditor() override;
+
+    THtmlChatEdit& Edit() const { return *FEdit; }
 
     QWidget* Widget() override;
     void SetMaxLength(int bytes) override;
