@@ -4,6 +4,18 @@
 // actions of the links in the chat views. It reaches the engine through the room window's
 // engine variable, so a replaced engine is used at once, and asks the room window for what
 // the frame does not own through IChatFrameHost.
+//
+// The room window wires a frame like this:
+//   frame   = new TframeChatView(profile, masks, wordFilter, this);
+//   actions = new TChatRoomActions(*frame, engineHelper.Engine(), *this, colorWords, picker, this);
+//   OnRoomEntered           -> actions->RoomEntered(); when first shown: frame->hcvPublic()->Initialize()
+//                              and frame->LoadFont(ChatFont)
+//   ShowMessage, ShowColorWord lines -> frame->ShowChatHtml(html, pane == 1, category)
+//   OnPrivateChat           -> actions->AnswerPrivateChat(sender id, sender name)
+//   OnUserLeft              -> frame->RemoveTarget(id); OnUserProfileChanged -> frame->RenameTarget(id, name)
+//   the user list's OnSelectUser -> frame->AddTarget(id, name)
+//   frame->OnChangeFont     -> keep the text as ChatFont and write it to the member's settings
+//   IsMasked(kind)          -> masks.IsMaskedOff(kind)
 #pragma once
 
 #include "client/room/Reply.h"

@@ -168,6 +168,26 @@ TEST_F(ChatFrameTest, SendChecksStopAtTheFirstFailureInOrder)
     EXPECT_EQ(Frame->hceChat()->TextLength(), 0);
 }
 
+TEST_F(ChatFrameTest, EnterInTheEditSendsTheTypedLineWithItsEcho)
+{
+    Frame->resize(700, 600);
+    Frame->show();
+    THtmlChatEdit& edit = *Frame->hceChat();
+    ASSERT_TRUE(WaitUntil([&] { return edit.Editable(); }));
+    edit.FocusEdit();
+    ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
+    QTest::keyClicks(InputWidget(edit), QStringLiteral("hello bad"));
+    ASSERT_TRUE(WaitUntil([&] { return edit.TextLength() == 9; }));
+    QTest::keyClick(InputWidget(edit), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !Engine.Calls.empty(); }));
+    EXPECT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent("hello bad") + ")"});
+
+    THtmlChatView& view = *Frame->hcvPrivate();
+    ASSERT_TRUE(WaitUntil([&] { return view.Idle(); }));
+    EXPECT_EQ(Eval(view, QStringLiteral("document.body.textContent")).toString().trimmed(),
+              QStringLiteral("您 对 大家 说: hello ***"));
+}
+
 TEST_F(ChatFrameTest, GuestsSpeakTenSecondsAfterEntering)
 {
     Engine.Self.Role = 1;
