@@ -5,9 +5,9 @@ SOLVANE_PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev
   libssl-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgif-dev fonts-noto-cjk fonts-noto-color-emoji
   python3 unicode-data
-  qt6-webengine-dev qt6-webchannel-dev node-dompurify
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev fonts-noto-cjk
+  libgif-dev fonts-noto-color-emoji
 )
 
 # Installs whatever is missing, with one apt-get update first.
