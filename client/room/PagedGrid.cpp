@@ -6,12 +6,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-QColor WindowsColor(uint32_t value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-
 TPagedGrid::TPagedGrid(const TGridStyle& style, QWidget* parent) : QWidget(parent), FStyle(style)
 {
     setFixedSize(FStyle.Columns * FStyle.CellSize + 1, FStyle.Rows * FStyle.CellSize + 1);

@@ -2,6 +2,8 @@
 // Used by the emotion tabs and the head picture picker.
 #pragma once
 
+#include "shared/gui/WindowsColor.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -11,9 +13,6 @@
 
 class QLabel;
 class QPushButton;
-
-// A Windows colour value (red in the low byte).
-QColor WindowsColor(uint32_t value);
 
 struct TGridStyle {
     int Columns;

@@ -41,11 +41,6 @@ int At(int x)
 
 } // namespace UserListColumns
 
-QColor WindowsColor(unsigned value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 namespace {
 

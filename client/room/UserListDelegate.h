@@ -2,6 +2,8 @@
 // picture and the id, on alternating backgrounds.
 #pragma once
 
+#include "shared/gui/WindowsColor.h"
+
 #include <QColor>
 #include <QStyledItemDelegate>
 
@@ -25,8 +27,6 @@ int At(int x);
 
 } // namespace UserListColumns
 
-// A Windows colour value: red in the low byte.
-QColor WindowsColor(unsigned value);
 
 class TUserListDelegate : public QStyledItemDelegate {
 public:

@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/room/EmotionForm.h"
 #include "client/room/SecureWebProfile.h"
 #include "client/shell/PasswordVault.h"
 #include "client/shell/WebPages.h"
@@ -46,7 +47,14 @@ TgQuenry::TgQuenry()
 
 TgQuenry::~TgQuenry()
 {
+    FEmotionPicker.reset();
     delete FWebProfile;
+}
+
+TfrmEmotion* TgQuenry::EmotionPicker()
+{
+    if (!FEmotionPicker) FEmotionPicker = std::make_unique<TfrmEmotion>(Emotions, EmotionFolderPath());
+    return FEmotionPicker.get();
 }
 
 TSecureWebProfile& TgQuenry::ChatProfile()

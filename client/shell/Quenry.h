@@ -18,11 +18,14 @@
 #include "client/shell/ResDll.h"
 #include "client/shell/SealList.h"
 #include "client/room/ColorWordManager.h"
+#include "client/room/EmotionManager.h"
+#include "client/room/MaskOffSet.h"
 #include "client/shell/UserFont.h"
 
 class IPasswordVault;
 class QWebEngineProfile;
 class TSecureWebProfile;
+class TfrmEmotion;
 
 class TgQuenry {
 public:
@@ -57,6 +60,11 @@ public:
     TSealList Seals{PngSeal, imgSeal};
     // The colour words, read when the first room window opens.
     TColorWordManager ColorWords;
+    // The member's blocking settings of the rooms, loaded after the sign-in.
+    TMaskOffSet MaskOffSet;
+    // The emotion catalogue and its picker, shared by every room window.
+    TEmotionManager Emotions;
+    TfrmEmotion* EmotionPicker();
 
     // The readers of the two gift catalogues ("GiftItem\gift.xml" and
     // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's
@@ -84,4 +92,5 @@ private:
     std::unique_ptr<IPasswordVault> FVault;
     QWebEngineProfile* FWebProfile = nullptr;
     std::unique_ptr<TSecureWebProfile> FChatProfile;
+    std::unique_ptr<TfrmEmotion> FEmotionPicker;
 };

@@ -23,6 +23,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/room/ChatRoomActions.h"
+#include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
 #include "client/room/HtmlChatEdit.h"
 #include "client/room/HtmlChatView.h"
@@ -30,13 +32,14 @@
 #include "client/room/UserListRules.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
-#include "client/shell/RoomNotePane.h"
+#include "client/shell/HtmlPagePane.h"
 #include "client/shell/RoomViewSink.h"
 #include "client/shell/SealList.h"
 #include "engine/ChatData.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
 #include "shared/TickClock.h"
 
@@ -54,17 +57,6 @@ const std::string& Gbk(const char* utf8)
 constexpr char TextReconnecting[] = "正在重连服务器....";
 // Follows "name(id)".
 constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
-constexpr char TextNoWhisper[] = "本房间不允许私聊！";
-constexpr char TextNoPublic[] = "本房间不允许公聊！";
-
-// The views of a GBK text and a trimmed copy.
-std::string_view TrimBlanks(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::string WithBreak(std::string_view html)
 {
@@ -115,12 +107,11 @@ TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts 
 
     // 5. Data and components.
     FHost.SetHintText(QStringLiteral("正在初始化房间数据..."));
-    FQuenry.ColorWords.LoadColorWords(ColorWordFolderPath());
-    BuildWindow();
-    BuildSystemMenu();
     if (!FParts.EngineLoader) FParts.EngineLoader = [] { return std::make_unique<TLibraryEngineLoader>(); };
     FEngineLoader = FParts.EngineLoader();
     FEngine = FEngineLoader->Engine();
+    BuildWindow();
+    BuildSystemMenu();
     CreateEngine();
     ConnectComponents();
 
@@ -133,7 +124,9 @@ TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts 
 
 TfrmRoom::~TfrmRoom()
 {
-    // The engine goes before the sink it reports to.
+    // The chat actions let go of the frame first; the engine goes before the sink it reports to.
+    delete FChatActions;
+    FChatActions = nullptr;
     FEngine = nullptr;
     if (FEngineLoader) FEngineLoader->CloseInstance();
     FEngineLoader.reset();
@@ -168,10 +161,16 @@ void TfrmRoom::BuildWindow()
     body->setSpacing(2);
     body->addWidget(BuildLeftColumn());
 
-    if (!FParts.ChatFrame) throw std::runtime_error("The room window has no chat frame.");
-    frameChatView = FParts.ChatFrame(this, FQuenry);
-    frameChatView->Widget()->setObjectName(QStringLiteral("frameChatView"));
-    body->addWidget(frameChatView->Widget(), 1);
+    frameChatView = new TframeChatView(FQuenry.ChatProfile(), FQuenry.MaskOffSet, FQuenry.WordFilter, this);
+    frameChatView->setObjectName(QStringLiteral("frameChatView"));
+    // The rolling banner is a plain page in the frame's top panel until the banner component comes.
+    RollingTip = new THtmlPagePane(FQuenry.ChatProfile(), frameChatView->pnlTop());
+    RollingTip->setObjectName(QStringLiteral("RollingTip"));
+    auto* tipLayout = frameChatView->pnlTop()->layout();
+    if (!tipLayout) tipLayout = new QVBoxLayout(frameChatView->pnlTop());
+    tipLayout->setContentsMargins(0, 0, 0, 0);
+    tipLayout->addWidget(RollingTip);
+    body->addWidget(frameChatView, 1);
     body->addWidget(BuildRightColumn());
     root->addLayout(body, 1);
 
@@ -211,24 +210,24 @@ QWidget* TfrmRoom::BuildTopBar()
     row->addWidget(btnRoomOwnerSetting);
     row->addStretch(1);
 
-    HTMLRoomNote = new TRoomNotePane(FQuenry.ChatProfile(), pnlTop);
+    HTMLRoomNote = new THtmlPagePane(FQuenry.ChatProfile(), pnlTop);
     HTMLRoomNote->setObjectName(QStringLiteral("HTMLRoomNote"));
     HTMLRoomNote->setFixedSize(269, 24);
     row->addWidget(HTMLRoomNote);
     row->addSpacing(10);
 
-    const auto captionButton = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+    const auto captionButton = [this](const char* name, const QString& glyph, const QString& tip) {
         auto* button = new QToolButton(pnlTop);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(style()->standardIcon(icon));
+        button->setText(glyph);
         button->setToolTip(tip);
         button->setAutoRaise(true);
-        button->setFixedSize(26, 22);
+        button->setFixedSize(28, 24);
         return button;
     };
-    btnMinimize = captionButton("btnMinimize", QStyle::SP_TitleBarMinButton, QStringLiteral("最小化"));
-    btnMaximize = captionButton("btnMaximize", QStyle::SP_TitleBarMaxButton, QStringLiteral("最大化"));
-    btnClose = captionButton("btnClose", QStyle::SP_TitleBarCloseButton, QStringLiteral("关闭"));
+    btnMinimize = captionButton("btnMinimize", QStringLiteral("\u2013"), QStringLiteral("最小化"));
+    btnMaximize = captionButton("btnMaximize", QStringLiteral("\u25A1"), QStringLiteral("最大化"));
+    btnClose = captionButton("btnClose", QStringLiteral("\u2715"), QStringLiteral("关闭"));
     connect(btnMinimize, &QToolButton::clicked, this, &QWidget::showMinimized);
     connect(btnMaximize, &QToolButton::clicked, this, &TfrmRoom::ToggleMaximized);
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
@@ -279,6 +278,8 @@ QWidget* TfrmRoom::BuildRightColumn()
     btnLookMe->setText(QStringLiteral("我"));
     btnLookMe->setAutoRaise(true);
     btnLookMe->setFixedSize(20, 20);
+    // At the right end of the tab row, clear of the tabs.
+    UserList->installEventFilter(this);
     layout->addWidget(pnlUserList, 1);
 
     pnlHorn = NewArea("pnlHorn", column);
@@ -350,15 +351,16 @@ void TfrmRoom::ConnectComponents()
         if (const TSessionRecord* self = Self()) UserList->SelectUser(static_cast<int32_t>(self->UserId));
     });
 
-    // 7. The chat frame's lines come to the room's chat rules.
-    frameChatView->OnSendChat = [this](int32_t targetId, const std::string& targetName, bool whisper,
-                                       bool autoReply, const std::string& html) {
-        SendChat(targetId, targetName, whisper, autoReply, html);
-    };
+    // 1 and 7. The chat frame: its room side (checks before the engine, the reply and
+    // colour-word menus, the links) and the member's chat font.
+    FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWords, FQuenry.EmotionPicker(),
+                                        this);
+    frameChatView->OnChangeFont = [this](const std::string& text) { ChatFontChanged(text); };
 
-    // 8. The room note's background and the loudspeaker pane.
+    // 8. The room note's background, the rolling banner and the loudspeaker pane.
     const QString noteBack = ResolveProgramPath(QStringLiteral("Dat/NoteBK.bmp"));
     HTMLRoomNote->Setup(noteBack, QStringLiteral("#FEE9BC"));
+    RollingTip->Setup(QString(), QStringLiteral("#FFFFFF"));
     ChatHorn->Initialize();
 }
 
@@ -414,7 +416,7 @@ const TRoomRecord* TfrmRoom::Room() const
 
 void TfrmRoom::FirstShow()
 {
-    frameChatView->PublicView().Initialize();
+    frameChatView->hcvPublic()->Initialize();
     frameChatView->LoadFont(FQuenry.UserFonts.ChatFont.empty() ? DefaultFontText() : FQuenry.UserFonts.ChatFont);
     FHost.HideHint();
     PlaceWindow();
@@ -498,60 +500,27 @@ void TfrmRoom::closeEvent(QCloseEvent* event)
 
 // ---------------------------------------------------------------- chat panes
 
-std::string TfrmRoom::FilterWords(std::string_view html) const
-{
-    return ::FilterWords(html, FQuenry.WordFilter);
-}
-
 void TfrmRoom::ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category)
 {
-    std::string fragment = category != ViewCategoryOrdinary ? FilterWords(html) : std::string(html);
-    if (ChatLineMasked(publicPane, category, [this](int kind) { return IsMaskedOff(kind); })) return;
-    fragment += "<BR>";
-    if (publicPane == ViewPanePublic) {
-        frameChatView->PublicView().AppendHtml(fragment);
-    } else {
-        frameChatView->PrivateView().AppendHtml(fragment);
-        if (!isActiveWindow()) {
-            if (FParts.Flash)
-                FParts.Flash(this);
-            else
-                QApplication::alert(this, 1000);
-        }
-    }
-    DebugLine(fragment);
+    frameChatView->ShowChatHtml(html, publicPane == ViewPanePublic, category);
 }
 
 void TfrmRoom::ShowRoomMessage(std::string_view text)
 {
-    ShowChatHtml(FormatSystemMessage(text), ViewPanePrivate, ViewCategoryOrdinary);
+    FChatActions->ShowRoomMessage(text);
 }
 
-void TfrmRoom::SendChat(int32_t targetId, const std::string& targetName, bool whisper, bool autoReply,
-                        const std::string& html)
+void TfrmRoom::ChatFontChanged(const std::string& text)
 {
-    if (TrimBlanks(html).empty()) return;
-    const TSessionRecord* self = Self();
-    const TRoomRecord* room = Room();
-    IClientEngine* engine = Engine();
-    if (!self || !room || !engine) return;
-    if (whisper) {
-        if (room->AllowPrivateChat == 0 && self->Role != 255) {
-            ShowRoomMessage(Gbk(TextNoWhisper));
-            return;
-        }
-    } else if (room->AllowPublicChat == 0 && self->Role != 255) {
-        ShowRoomMessage(Gbk(TextNoPublic));
-        return;
-    }
-    FLastSendTick = TickCount();
-    engine->SendChat(static_cast<uint32_t>(targetId), targetName.c_str(), whisper ? 1 : 0, autoReply ? 1 : 0,
-                     html.c_str());
+    if (text == FQuenry.UserFonts.ChatFont) return;
+    FQuenry.UserFonts.ChatFont = text;
+    if (!FQuenry.UserConfigPath.isEmpty() && QFileInfo::exists(FQuenry.UserConfigPath))
+        TIniFile(FQuenry.UserConfigPath).WriteString("Font", "Chat", text);
 }
 
 bool TfrmRoom::IsMaskedOff(int32_t kind) const
 {
-    return FQuenry.MaskFlags.Get(kind & 0x7F);
+    return FQuenry.MaskOffSet.IsMaskedOff(kind);
 }
 
 // ---------------------------------------------------------------- reactions
@@ -572,6 +541,7 @@ void TfrmRoom::RoomEntered(std::string_view roomName, uint32_t roomId, int32_t c
     if (const TRoomRecord* room = Room()) UserList->SetRoomOwnerID(static_cast<int32_t>(room->OwnerId));
     lbName->setText(nickName);
     if (ShowsOwnerButton(static_cast<int16_t>(role))) btnRoomOwnerSetting->show();
+    FChatActions->RoomEntered();
     if (!FShown) {
         FShown = true;
         FirstShow();
@@ -587,9 +557,9 @@ void TfrmRoom::MoneyChanged(int32_t coins, int32_t points)
     lbPoints->setText(QString::number(points));
 }
 
-void TfrmRoom::RollingTip(std::string_view html)
+void TfrmRoom::ShowRollingTip(std::string_view html)
 {
-    frameChatView->SetTip(html);
+    RollingTip->SetTip(html);
 }
 
 void TfrmRoom::RoomNote(std::string_view html)
@@ -656,11 +626,7 @@ void TfrmRoom::PrivateMicDropped(uint32_t hostId, std::string_view hostName)
 
 void TfrmRoom::PrivateChat(uint32_t senderId, std::string_view senderName)
 {
-    if (!frameChatView->AutoReplyOn()) return;
-    const std::string reply = frameChatView->AutoReplyText();
-    if (reply.empty()) return;
-    const std::string html = "<FONT STYLE=\"" + frameChatView->ChatEdit().FontStyle() + "\">" + reply + "</FONT>";
-    SendChat(static_cast<int32_t>(senderId), std::string(senderName), false, true, html);
+    FChatActions->AnswerPrivateChat(senderId, std::string(senderName));
 }
 
 void TfrmRoom::ColorWord(std::string_view senderName, std::string_view targetName, std::string_view message,
@@ -690,6 +656,24 @@ void TfrmRoom::RevertCastleRoles()
 }
 
 // ---------------------------------------------------------------- window behaviour
+
+void TfrmRoom::LocateUser(int64_t userId)
+{
+    UserList->LocateUser(static_cast<int32_t>(userId));
+}
+
+void TfrmRoom::SelectUser(int64_t userId)
+{
+    UserList->SelectUser(static_cast<int32_t>(userId));
+}
+
+// The gift panel, the loudspeaker window, the notice windows and the icon
+// legend are not part of the room window yet: their buttons have nothing to open.
+void TfrmRoom::SelectGiftReceiver(int64_t, const std::string&) {}
+void TfrmRoom::OpenLoudspeaker() {}
+void TfrmRoom::OpenSystemNotice() {}
+void TfrmRoom::OpenRoomNotice() {}
+void TfrmRoom::OpenIconLegend() {}
 
 void TfrmRoom::StartShake()
 {
@@ -726,14 +710,17 @@ void TfrmRoom::SystemCommand(int command)
 
 void TfrmRoom::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange)
-        btnMaximize->setIcon(style()->standardIcon(isMaximized() ? QStyle::SP_TitleBarNormalButton
-                                                                 : QStyle::SP_TitleBarMaxButton));
+    if (event->type() == QEvent::WindowStateChange) {
+        btnMaximize->setText(isMaximized() ? QStringLiteral("\u2750") : QStringLiteral("\u25A1"));
+        btnMaximize->setToolTip(isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化"));
+    }
     QWidget::changeEvent(event);
 }
 
 bool TfrmRoom::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == UserList && event->type() == QEvent::Resize)
+        btnLookMe->move(UserList->width() - btnLookMe->width() - 4, 3);
     if (watched == pnlTop) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:

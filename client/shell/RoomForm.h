@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/shell/RoomChatFrame.h"
+#include "client/room/ChatFrameHost.h"
 #include "client/shell/RoomEngineLoader.h"
 #include "client/shell/RoomRules.h"
 #include "client/shell/RoomWindowInf.h"
@@ -30,8 +30,10 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class TRoomNotePane;
+class TChatRoomActions;
+class THtmlPagePane;
 class TRoomViewSink;
+class TframeChatView;
 class THtmlChatView;
 class TUserListPanel;
 class TgQuenry;
@@ -52,12 +54,9 @@ struct TRoomLoginInfo {
 // take the program's own.
 struct TRoomParts {
     TRoomEngineLoaderFactory EngineLoader;
-    std::function<IRoomChatFrame*(QWidget* parent, TgQuenry& quenry)> ChatFrame;
-    // Flashes the taskbar button once (a private line while another window is active).
-    std::function<void(QWidget* window)> Flash;
 };
 
-class TfrmRoom : public QWidget, public IRoomWindow {
+class TfrmRoom : public QWidget, public IRoomWindow, public IChatFrameHost {
     Q_OBJECT
 
 public:
@@ -82,17 +81,22 @@ public:
     void ConnectRoom();
     // Empties what the room fills from the engine's reports (the user list).
     void ResetRoomView();
-    // A fragment for a chat pane (publicPane 1 public, 0 private) by category:
-    // other categories than 0 pass the word filter; masked kinds are dropped.
+    // A fragment for a chat pane (publicPane 1 public, 0 private) by category;
+    // the chat frame filters words and drops what the member masked.
     void ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category);
     // A system line in the private pane.
     void ShowRoomMessage(std::string_view text);
-    void StartShake();
     void PlaceWindow();
-    std::string FilterWords(std::string_view html) const;
-    // The room's side of a line the member sends: the room's chat rules, then the engine.
-    void SendChat(int32_t targetId, const std::string& targetName, bool whisper, bool autoReply,
-                  const std::string& html);
+
+    // IChatFrameHost
+    void StartShake() override;
+    void LocateUser(int64_t userId) override;
+    void SelectUser(int64_t userId) override;
+    void SelectGiftReceiver(int64_t userId, const std::string& name) override;
+    void OpenLoudspeaker() override;
+    void OpenSystemNotice() override;
+    void OpenRoomNotice() override;
+    void OpenIconLegend() override;
 
     // The engine of the moment (nil without one) and its records.
     IClientEngine* Engine() const { return FEngine ? *FEngine : nullptr; }
@@ -106,7 +110,7 @@ public:
     uint32_t EnteredTick() const { return FEnteredTick; }
     const TWindowShake& Shake() const { return FShake; }
     QMenu* SystemMenu() const { return FSystemMenu; }
-    IRoomChatFrame& ChatFrame() const { return *frameChatView; }
+    TChatRoomActions& ChatActions() const { return *FChatActions; }
 
     // Controls.
     QFrame* pnlTop;
@@ -114,7 +118,7 @@ public:
     QLabel* lbID;
     QLabel* lbName;
     QPushButton* btnRoomOwnerSetting;
-    TRoomNotePane* HTMLRoomNote;
+    THtmlPagePane* HTMLRoomNote;
     QToolButton* btnMinimize;
     QToolButton* btnMaximize;
     QToolButton* btnClose;
@@ -130,7 +134,8 @@ public:
     QFrame* pnlGift;
     QLabel* lbPoints;
     QLabel* lbCoins;
-    IRoomChatFrame* frameChatView;
+    TframeChatView* frameChatView;
+    THtmlPagePane* RollingTip;  // in the chat frame's top panel
     QTimer* TimerShake;
     QTimer* tmrReConnect;
 
@@ -162,7 +167,7 @@ private:
                      int vipLevel);
     void MoneyChanged(int32_t coins, int32_t points);
     void FatalError(std::string_view text);
-    void RollingTip(std::string_view html);
+    void ShowRollingTip(std::string_view html);
     void RoomNote(std::string_view html);
     void Horn(std::string_view html);
     void UserEntered(uint32_t userId, std::string_view name, int face, int role, int vipLevel, int weekStar,
@@ -175,6 +180,7 @@ private:
     void PrivateMicDropped(uint32_t hostId, std::string_view hostName);
     void ConnectionLost(std::string_view text, bool reconnect);
     void PrivateChat(uint32_t senderId, std::string_view senderName);
+    void ChatFontChanged(const std::string& text);
     void ColorWord(std::string_view senderName, std::string_view targetName, std::string_view message,
                    uint32_t senderId, uint32_t targetId, int senderRole, int senderVip, int targetRole,
                    int targetVip, int senderSeal, int targetSeal);
@@ -195,6 +201,7 @@ private:
     IClientViewSink* FViewSink = nullptr;  // the variable whose address the engine keeps
     std::unique_ptr<IRoomEngineLoader> FEngineLoader;
     IClientEngine** FEngine = nullptr;
+    TChatRoomActions* FChatActions = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order
@@ -203,7 +210,6 @@ private:
     bool FShown = false;
     uint32_t FCreateTick = 0;
     uint32_t FEnteredTick = 0;
-    uint32_t FLastSendTick = 0;
     uint32_t FLastShakeTick = 0;
     TWindowShake FShake;
 

@@ -1,37 +1,5 @@
 #include "client/shell/RoomRules.h"
 
-std::string FilterWords(std::string_view html, const std::vector<std::string>& words)
-{
-    std::string text(html);
-    for (const std::string& word : words) {
-        if (word.empty()) continue;
-        std::string out;
-        out.reserve(text.size());
-        std::size_t from = 0;
-        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, from)) {
-            out.append(text, from, at - from);
-            out += "***";
-            from = at + word.size();
-        }
-        out.append(text, from, std::string::npos);
-        text = std::move(out);
-    }
-    return text;
-}
-
-bool ChatLineMasked(int32_t publicPane, int32_t category, const std::function<bool(int)>& masked)
-{
-    if (publicPane == 1) {
-        switch (category) {
-        case 1: return masked(0);
-        case 3: return masked(2);
-        case 4: return masked(3);
-        default: return false;
-        }
-    }
-    return category == 2 && masked(1);
-}
-
 QRect PlaceWindowRect(const QRect& workArea, int screenWidth, const QSize& windowSize)
 {
     if (screenWidth > 1024) {

@@ -1,6 +1,6 @@
-// The room window's small rules that need no window: word filtering, which
-// chat lines the member's masks drop, where the window goes on the screen,
-// the shake's steps, and the captions made from the room and the member.
+// The room window's small rules that need no window: where the window goes on
+// the screen, the shake's steps, and the captions made from the room and the
+// member.
 #pragma once
 
 #include <QPoint>
@@ -9,19 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-// Every word, in list order, replaced by "***" wherever it occurs
-// (case-sensitive, byte for byte).
-std::string FilterWords(std::string_view html, const std::vector<std::string>& words);
-
-// True when the member's masks drop a ShowMessage line: other members' public
-// lines (category 1), entrances (3) and gift displays (4) in the public pane;
-// lines to the member (2) in the private pane. masked(kind) reads mask 0 to 3.
-bool ChatLineMasked(int32_t publicPane, int32_t category, const std::function<bool(int)>& masked);
 
 // Where a window of the given size goes: centred in the work area on a screen
 // wider than 1024 pixels (shifted up or left by half of any overflow), else

@@ -63,7 +63,7 @@ void TRoomViewSink::ShowFatalError(const char* text)
 
 void TRoomViewSink::ShowRollingTip(const char* html)
 {
-    Guarded("ShowRollingTip", [&] { FRoom.RollingTip(Text(html)); });
+    Guarded("ShowRollingTip", [&] { FRoom.ShowRollingTip(Text(html)); });
 }
 
 void TRoomViewSink::ShowRoomNote(const char* html)

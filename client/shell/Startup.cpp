@@ -8,6 +8,7 @@
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginForm.h"
 #include "client/shell/Quenry.h"
+#include "client/shell/RoomForm.h"
 #include "client/shell/ShellApplication.h"
 #include "client/shell/WebPages.h"
 #include "shared/APIUtils.h"
@@ -40,6 +41,8 @@ int RunClient(int argc, char** argv)
 
         // 4. The hall, hidden: it owns the login connection.
         TfrmHall hall(quenry);
+        // Each room chosen in the hall opens in a room window of its own.
+        hall.SetRoomFactory(TfrmRoom::Factory());
         // 5. The login window.
         TfrmLogin login(quenry, hall);
         hall.SetLoginWindow(&login);

@@ -9,13 +9,20 @@
 #include "tests/client/ShellTestSupport.h"
 
 #include <QCryptographicHash>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QPointer>
 
 #include <algorithm>
 
+#include "client/room/ChatRoomActions.h"
+#include "client/room/ChatViewFrame.h"
+#include "client/room/EmotionManager.h"
+#include "client/room/HtmlChatEdit.h"
 #include "client/room/UserListPanel.h"
+#include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
 #include "engine/ClientEngine.h"
 #include "engine/TransportLoader.h"
@@ -115,8 +122,9 @@ std::string DemoDigest(uint32_t id)
 }
 
 struct TMember {
-    TTestChatFrame* Frame = nullptr;
+    TframeChatView* Frame = nullptr;
     QPointer<TfrmRoom> Window;
+    std::string Sent;  // the last line the member's frame sent
     bool Listed(uint32_t id) const { return Window && Window->UserList->FindUser(static_cast<int32_t>(id)); }
 };
 
@@ -142,15 +150,33 @@ protected:
     {
         TRoomParts parts;
         parts.EngineLoader = [] { return std::make_unique<TInProcessEngineLoader>(); };
-        parts.ChatFrame = [&member](QWidget* parent, TgQuenry& quenry) {
-            member.Frame = new TTestChatFrame(parent, quenry);
-            return member.Frame;
-        };
-        parts.Flash = [](QWidget*) {};
         member.Window = new TfrmRoom(Hall.get(), *Quenry, Host, parts);
+        member.Frame = member.Window->frameChatView;
+        member.Frame->OnAlert = [] {};
+        // Notes each line on its way from the frame to the room's checks and the engine.
+        TSendChatEvent send = member.Frame->OnSendChat;
+        member.Frame->OnSendChat = [&member, send](int64_t id, const std::string& name, bool whisper, bool autoReply,
+                                                   const std::string& html) {
+            member.Sent = html;
+            send(id, name, whisper, autoReply, html);
+        };
         member.Window->AddRoomServer(Loopback, 0);
         member.Window->SetReconnectInterval(300);
         member.Window->Enter(RoomId, id, false, Server.RoomPort, DemoDigest(id), "");
+    }
+
+    // Types into the member's chat edit and sends it as the send button does.
+    void Type(TMember& member, const std::function<void(THtmlChatEdit&)>& fill)
+    {
+        THtmlChatEdit& edit = *member.Frame->hceChat();
+        // The window's pages load one after another; a loaded machine takes its time.
+        ASSERT_TRUE(WaitFor([&] { return edit.Editable(); }, 60000));
+        fill(edit);
+        ASSERT_TRUE(WaitFor([&] { return edit.Idle(); }));
+        Clock.Advance(1000);  // one line per 300 ms
+        member.Sent.clear();
+        member.Window->ChatActions().SendAction();
+        ASSERT_FALSE(member.Sent.empty());
     }
 
     // The line as the receiving engine builds it; the clock's second may turn
@@ -189,52 +215,54 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
     const std::string everyone = G("大家");
 
     // A public line typed by A appears in B's public pane, built by B's engine.
+    const auto publicLine = [&](const std::string& message) {
+        return FormatChatLine(nameA, everyone, message, 10001, 0, 10003, sender.Role, sender.VipLevel, 0, 0, -1, -1,
+                              false);
+    };
     {
-        const std::string message = "<FONT STYLE=\"font:10pt x\">" + G("大家好") + "</FONT>";
-        const auto build = [&] {
-            return FormatChatLine(nameA, everyone, message, 10001, 0, 10003, sender.Role, sender.VipLevel, 0, 0, -1,
-                                  -1, false);
-        };
-        const std::string before = build();
-        const int shown = B.Frame->PublicView().AppendedCount();
-        A.Frame->OnSendChat(0, everyone, false, false, message);
-        ASSERT_TRUE(WaitFor([&] { return B.Frame->PublicView().AppendedCount() > shown; }));
-        EXPECT_TRUE(IsChatLine(Lines(B.Frame->PublicView()).back(), build, before))
-            << Lines(B.Frame->PublicView()).back();
+        const int shown = B.Frame->hcvPublic()->AppendedCount();
+        Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("大家好")); });
+        ASSERT_NE(A.Sent.find(G("大家好")), std::string::npos) << A.Sent;
+        const std::string before = publicLine(A.Sent);
+        ASSERT_TRUE(WaitFor([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
+        const std::string line = Lines(*B.Frame->hcvPublic()).back();
+        EXPECT_TRUE(IsChatLine(line, [&] { return publicLine(A.Sent); }, before)) << line;
+        // The sender sees its own echo, written by its frame.
+        EXPECT_NE(Lines(*A.Frame->hcvPrivate()).back().find(G("大家好")), std::string::npos);
     }
-    // A whisper to B reaches B's private pane as a line to B.
+    // An emotion picture typed by A becomes its code on the wire and the picture in B's pane.
     {
-        const std::string message = G("悄悄话");
-        const auto build = [&] {
-            return FormatChatLine(nameA, nameB, message, 10001, 10003, 10003, sender.Role, sender.VipLevel,
-                                  receiver.Role, receiver.VipLevel, -1, -1, true);
-        };
-        const std::string before = build();
-        const int shown = B.Frame->PrivateView().AppendedCount();
-        A.Frame->OnSendChat(10003, nameB, true, false, message);
-        const bool arrived = WaitFor([&] { return B.Frame->PrivateView().AppendedCount() > shown; });
-        ASSERT_TRUE(arrived);
-        EXPECT_TRUE(IsChatLine(Lines(B.Frame->PrivateView()).back(), build, before))
-            << Lines(B.Frame->PrivateView()).back();
-    }
-    // An emotion code becomes the emotion's picture in B's pane.
-    {
-        const std::string message = G("看") + "\\e107";
-        const auto build = [&] {
-            return FormatChatLine(nameA, everyone, message, 10001, 0, 10003, sender.Role, sender.VipLevel, 0, 0, -1,
-                                  -1, false);
-        };
-        const std::string before = build();
-        const int shown = B.Frame->PublicView().AppendedCount();
-        A.Frame->OnSendChat(0, everyone, false, false, message);
-        ASSERT_TRUE(WaitFor([&] { return B.Frame->PublicView().AppendedCount() > shown; }));
-        const std::string line = Lines(B.Frame->PublicView()).back();
-        EXPECT_TRUE(IsChatLine(line, build, before)) << line;
+        const int shown = B.Frame->hcvPublic()->AppendedCount();
+        Type(A, [](THtmlChatEdit& edit) {
+            edit.SetText(G("看"));
+            edit.InsertImage(EmotionFolderPath(), QStringLiteral("7.gif"));
+        });
+        ASSERT_NE(A.Sent.find("\\e107"), std::string::npos) << A.Sent;
+        const std::string before = publicLine(A.Sent);
+        ASSERT_TRUE(WaitFor([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
+        const std::string line = Lines(*B.Frame->hcvPublic()).back();
+        EXPECT_TRUE(IsChatLine(line, [&] { return publicLine(A.Sent); }, before)) << line;
         EXPECT_NE(line.find(ExpandEmotions("\\e107")), std::string::npos) << line;
         EXPECT_NE(line.find("Emotions/7.gif"), std::string::npos) << line;
     }
+    // A whisper from A to B reaches B's private pane as a line to B.
+    {
+        A.Frame->AddTarget(10003, nameB);
+        A.Frame->ckStealthily()->setChecked(true);
+        const int shown = B.Frame->hcvPrivate()->AppendedCount();
+        Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("悄悄话")); });
+        const auto build = [&] {
+            return FormatChatLine(nameA, nameB, A.Sent, 10001, 10003, 10003, sender.Role, sender.VipLevel,
+                                  receiver.Role, receiver.VipLevel, -1, -1, true);
+        };
+        const std::string before = build();
+        ASSERT_TRUE(WaitFor([&] { return B.Frame->hcvPrivate()->AppendedCount() > shown; }));
+        EXPECT_TRUE(IsChatLine(Lines(*B.Frame->hcvPrivate()).back(), build, before))
+            << Lines(*B.Frame->hcvPrivate()).back();
+    }
     // The sender's own engine shows nothing of its own lines.
-    for (const std::string& line : Lines(A.Frame->PublicView())) EXPECT_EQ(line.find(G("大家好")), std::string::npos);
+    for (const std::string& line : Lines(*A.Frame->hcvPublic()))
+        EXPECT_EQ(line.find(G("大家好")), std::string::npos);
 
     // Members leaving and entering update the list.
     B.Window->close();
@@ -257,10 +285,12 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
     EXPECT_TRUE(Dialogs->Boxes.empty());
 
     // The room works again: a line gets through.
-    const int shown = C.Frame->PublicView().AppendedCount();
-    A.Frame->OnSendChat(0, everyone, false, false, G("又回来了"));
-    ASSERT_TRUE(WaitFor([&] { return C.Frame->PublicView().AppendedCount() > shown; }));
-    EXPECT_NE(Lines(C.Frame->PublicView()).back().find(G("又回来了")), std::string::npos);
+    const int shown = C.Frame->hcvPublic()->AppendedCount();
+    A.Frame->ckStealthily()->setChecked(false);
+    A.Frame->RemoveTarget(10003);
+    Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("又回来了")); });
+    ASSERT_TRUE(WaitFor([&] { return C.Frame->hcvPublic()->AppendedCount() > shown; }));
+    EXPECT_NE(Lines(*C.Frame->hcvPublic()).back().find(G("又回来了")), std::string::npos);
 }
 
 }  // namespace

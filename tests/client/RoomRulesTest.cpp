@@ -1,6 +1,5 @@
-// The room window's rules that need no window: the word filter, the masks of
-// the chat panes, the placement, the shake's steps, the about box's centring
-// and the seal catalogue.
+// The room window's rules that need no window: the placement, the shake's
+// steps, the about box's centring and the seal catalogue.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,43 +11,6 @@
 #include "tests/shared/TempProgramFolder.h"
 
 namespace {
-
-TEST(RoomFilterWords, ReplacesEveryOccurrenceOfEveryWordInListOrder)
-{
-    const std::vector<std::string> words = {"bad", "worse", "ab"};
-    EXPECT_EQ(FilterWords("a bad and a bad line", words), "a *** and a *** line");
-    // Earlier words go first: "worse" is gone before "ab" is looked for.
-    EXPECT_EQ(FilterWords("worse-abc", words), "***-***c");
-    // Case counts; empty words are skipped; no words change nothing.
-    EXPECT_EQ(FilterWords("BAD bad", words), "BAD ***");
-    EXPECT_EQ(FilterWords("text", {""}), "text");
-    EXPECT_EQ(FilterWords("text", {}), "text");
-    // Occurrences do not overlap; a later word sees the earlier replacements.
-    EXPECT_EQ(FilterWords("aaaaa", {"aa"}), "******a");
-    EXPECT_EQ(FilterWords("aaa", {"aa", "*a"}), "*****");
-}
-
-TEST(RoomChatMasks, DropOnlyTheMaskedKindInItsPane)
-{
-    struct TCase {
-        int Pane;
-        int Category;
-        int Mask;  // the one mask set, -1 none
-        bool Dropped;
-    };
-    const TCase cases[] = {
-        {1, 1, 0, true},   {1, 1, 1, false},  {0, 1, 0, false},  // others' lines: public pane, mask 0
-        {0, 2, 1, true},   {1, 2, 1, false},  {0, 2, 0, false},  // lines to the member: private pane, mask 1
-        {1, 3, 2, true},   {0, 3, 2, false},                     // entrances: public pane, mask 2
-        {1, 4, 3, true},   {0, 4, 3, false},  {1, 4, 2, false},  // gift displays: public pane, mask 3
-        {1, 0, 0, false},  {0, 0, 1, false},                     // the room's own lines are never masked
-        {1, 1, -1, false}, {0, 2, -1, false},
-    };
-    for (const TCase& c : cases) {
-        EXPECT_EQ(ChatLineMasked(c.Pane, c.Category, [&](int kind) { return kind == c.Mask; }), c.Dropped)
-            << "pane " << c.Pane << " category " << c.Category << " mask " << c.Mask;
-    }
-}
 
 TEST(RoomPlacement, CentresOnWideScreensAndFillsNarrowOnes)
 {

@@ -1,21 +1,14 @@
 // Fixtures of the room window tests: an engine double that records what the
-// window asks of it, a loader that hands out a new one for every instance, a
-// chat frame on real chat views, and a hall that records the hint.
+// window asks of it, a loader that hands out a new one for every instance, and
+// a hall that records the hint.
 #pragma once
-
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "client/room/HtmlChatEdit.h"
 #include "client/room/HtmlChatView.h"
-#include "client/shell/Quenry.h"
-#include "client/shell/RoomChatFrame.h"
 #include "client/shell/RoomEngineLoader.h"
 #include "client/shell/RoomWindowInf.h"
 #include "engine/ChatData.h"
@@ -168,58 +161,6 @@ private:
     TSessionRecord FSession;
     TRoomRecord FRoom;
     IClientEngine* FEngine = nullptr;
-};
-
-// ---------------------------------------------------------------- chat frame
-
-// Real chat views and edit, with the targets and auto reply as plain state.
-class TTestChatFrame final : public IRoomChatFrame {
-public:
-    TTestChatFrame(QWidget* parent, TgQuenry& quenry)
-        : FWidget(new QWidget(parent)),
-          FPublic(new THtmlChatView(quenry.ChatProfile(), FWidget)),
-          FPrivate(new THtmlChatView(quenry.ChatProfile(), FWidget)),
-          FEdit(new THtmlChatEdit(quenry.ChatProfile(), FWidget))
-    {
-        auto* layout = new QVBoxLayout(FWidget);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(FPublic, 3);
-        layout->addWidget(FPrivate, 2);
-        layout->addWidget(FEdit, 1);
-        FPrivate->Initialize();
-    }
-
-    QWidget* Widget() override { return FWidget; }
-    THtmlChatView& PublicView() override { return *FPublic; }
-    THtmlChatView& PrivateView() override { return *FPrivate; }
-    THtmlChatEdit& ChatEdit() override { return *FEdit; }
-    void SetTip(std::string_view html) override { Tips.emplace_back(html); }
-    void LoadFont(const std::string& settings) override { Fonts.push_back(settings); }
-    void AddTarget(int32_t userId, std::string_view name) override
-    {
-        Targets.push_back({userId, std::string(name)});
-    }
-    void RenameTarget(int32_t userId, std::string_view name) override
-    {
-        for (auto& target : Targets)
-            if (target.first == userId) target.second = name;
-    }
-    void RemoveTarget(int32_t userId) override { Removed.push_back(userId); }
-    bool AutoReplyOn() const override { return AutoReply; }
-    std::string AutoReplyText() const override { return AutoReplyWords; }
-
-    std::vector<std::string> Tips;
-    std::vector<std::string> Fonts;
-    std::vector<std::pair<int32_t, std::string>> Targets;
-    std::vector<int32_t> Removed;
-    bool AutoReply = false;
-    std::string AutoReplyWords;
-
-private:
-    QWidget* FWidget;
-    THtmlChatView* FPublic;
-    THtmlChatView* FPrivate;
-    THtmlChatEdit* FEdit;
 };
 
 // ---------------------------------------------------------------- hall side

@@ -4,8 +4,16 @@
 #include "tests/client/ShellTestSupport.h"
 
 #include <QAction>
+#include <QWebEngineScript>
+#include <QWebEnginePage>
+#include "client/room/SecureScheme.h"
+#include <iostream>
 #include <QCloseEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -14,11 +22,16 @@
 
 #include <functional>
 
+#include "client/room/ChatViewFrame.h"
+#include "client/room/FontFrame.h"
+#include "client/room/HtmlChatEdit.h"
 #include "client/room/UserListPanel.h"
+#include "client/shell/Quenry.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/RoomForm.h"
-#include "client/shell/RoomNotePane.h"
+#include "client/shell/HtmlPagePane.h"
 #include "shared/FormatInfo.h"
+#include "shared/IniFile.h"
 #include "tests/client/RoomTestSupport.h"
 #include "tests/shared/TempProgramFolder.h"
 
@@ -42,12 +55,16 @@ protected:
                                        "</html></item><item><index>2</index><Name>yo</Name>"
                                        "<html>&lt;i&gt;yo&lt;/i&gt;</html></item></words>",
                                        "");
-        SealFolder.Write("Seal/seal.ini", "[Count]\r\nCount=1\r\n[1]\r\nID=101\r\n");
+        // A seal catalogue of one seal with its picture.
+        QDir(SealFolder.path()).mkpath(QStringLiteral("Seal"));
+        QFile ini(SealFolder.filePath(QStringLiteral("Seal/seal.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Count]\r\nCount=1\r\n[1]\r\nID=101\r\n");
+        ini.close();
         QImage seal(45, 22, QImage::Format_ARGB32);
         seal.fill(Qt::red);
-        seal.save(SealFolder.Path("Seal/101.png"), "PNG");
-        Quenry->Seals.LoadSeals(SealFolder.Path("Seal/"));
-        SetProgramFolder(QString());
+        seal.save(SealFolder.filePath(QStringLiteral("Seal/101.png")), "PNG");
+        Quenry->Seals.LoadSeals(SealFolder.filePath(QStringLiteral("Seal/")));
 
         Session.UserId = 10006;
         Session.Name.Assign(G("小蓝"));
@@ -73,12 +90,9 @@ protected:
     {
         TRoomParts parts;
         parts.EngineLoader = [this] { return std::make_unique<TFakeEngineLoader>(Engines, Session, Room); };
-        parts.ChatFrame = [this](QWidget* parent, TgQuenry& quenry) {
-            Frame = new TTestChatFrame(parent, quenry);
-            return Frame;
-        };
-        parts.Flash = [this](QWidget*) { ++Flashes; };
         Window = new TfrmRoom(Hall.get(), *Quenry, Host, parts);
+        Frame = Window->frameChatView;
+        Frame->OnAlert = [this] { ++Flashes; };
         Window->SetOnClosed([this](IRoomWindow* room) {
             EXPECT_EQ(room, Window.data());
             ++Closed;
@@ -103,12 +117,12 @@ protected:
                              0, hidden, 0, seal);
     }
 
-    std::vector<std::string> PublicLines() { return Lines(Frame->PublicView()); }
-    std::vector<std::string> PrivateLines() { return Lines(Frame->PrivateView()); }
+    std::vector<std::string> PublicLines() { return Lines(*Frame->hcvPublic()); }
+    std::vector<std::string> PrivateLines() { return Lines(*Frame->hcvPrivate()); }
     // Lets deferred work run (boxes and closing after an engine report).
     static void Settle() { QTest::qWait(20); }
 
-    TTempProgramFolder SealFolder;
+    QTemporaryDir SealFolder;
     std::unique_ptr<TgQuenry> Quenry;
     TScriptedDialogs* Dialogs = nullptr;
     std::unique_ptr<QWidget> Hall;
@@ -116,7 +130,7 @@ protected:
     TSessionRecord Session{};
     TRoomRecord Room{};
     std::vector<std::unique_ptr<TFakeEngine>> Engines;
-    TTestChatFrame* Frame = nullptr;
+    TframeChatView* Frame = nullptr;
     QPointer<TfrmRoom> Window;
     int Flashes = 0;
     int Closed = 0;
@@ -138,7 +152,8 @@ TEST_F(RoomWindowTest, CreatedHiddenWithItsEngineAndTheLayoutSizes)
 
     Window->resize(1008, 720);
     Window->layout()->activate();
-    EXPECT_EQ(Window->size(), QSize(1008, 720));
+    EXPECT_EQ(Window->height(), 720);
+    EXPECT_GE(Window->width(), 1008);  // wider only where the chat frame needs more
     EXPECT_EQ(Window->pnlTop->height(), 49);
     for (QFrame* mic : {Window->frameAV1, Window->frameAV2, Window->frameAV3}) EXPECT_EQ(mic->size(), QSize(242, 206));
     EXPECT_EQ(Window->frameAV1->parentWidget()->width(), 244);
@@ -189,8 +204,7 @@ TEST_F(RoomWindowTest, RoomEnteredShowsTheRoomAndTheMember)
     EXPECT_TRUE(std::find(Host.Hints.begin(), Host.Hints.end(), QStringLiteral("连接成功,正在加载数据...")) !=
                 Host.Hints.end());
     // The chat font of the member (the default without one).
-    ASSERT_EQ(Frame->Fonts.size(), 1u);
-    EXPECT_EQ(Frame->Fonts[0], DefaultFontText());
+    EXPECT_EQ(Frame->frmFont()->FontText(), DefaultFontText());
     // A screen not wider than 1024 pixels (the test's): the window fills the work area
     // (as far as its smallest size allows).
     const QScreen* screen = Window->screen();
@@ -199,9 +213,10 @@ TEST_F(RoomWindowTest, RoomEnteredShowsTheRoomAndTheMember)
         EXPECT_EQ(Window->height(), screen->availableGeometry().height());
     }
 
-    // A second report (after a reconnection) shows nothing again.
+    // A second report (after a reconnection) sets up nothing again.
+    Quenry->UserFonts.ChatFont = G("黑体,12,255,1,0,0");
     Sink().OnRoomEntered(G("欢乐聊天室").c_str(), "", 1001, 5000, 300, 1, 1010);
-    EXPECT_EQ(Frame->Fonts.size(), 1u);
+    EXPECT_EQ(Frame->frmFont()->FontText(), DefaultFontText());
 }
 
 TEST_F(RoomWindowTest, TheOwnersSettingsButtonIsForOwnerRoles)
@@ -231,8 +246,8 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
          [&] { EXPECT_EQ(PublicLines().back(), "<b>pub</b>"); }},
         {"ShowMessage private", [&] { Sink().ShowMessage("<b>priv</b>", 0, 2); },
          [&] { EXPECT_EQ(PrivateLines().back(), "<b>priv</b>"); }},
-        {"ShowRollingTip", [&] { Sink().ShowRollingTip("<i>tip</i>"); },
-         [&] { EXPECT_EQ(Frame->Tips.back(), "<i>tip</i>"); }},
+        {"ShowRollingTip", [&] { Sink().ShowRollingTip("<i>tip</i>"); Sink().ShowRollingTip("<i>tip2</i>"); },
+         [&] { EXPECT_EQ(Lines(*Window->RollingTip), (std::vector<std::string>{"<i>tip</i>", "<i>tip2</i>"})); }},
         {"ShowRoomNote", [&] { Sink().ShowRoomNote(note.c_str()); },
          [&] { EXPECT_EQ(Lines(*Window->HTMLRoomNote).back(), note); }},
         {"ShowHorn", [&] { Sink().ShowHorn("<u>horn</u>"); },
@@ -254,7 +269,7 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
          [&] {
              EXPECT_EQ(Window->UserList->FindUser(10007)->Name, G("新名字"));
              EXPECT_EQ(Window->UserList->FindUser(10007)->Face, 9);
-             EXPECT_EQ(Frame->Targets.back().second, G("新名字"));
+             EXPECT_EQ(Frame->TargetName(), G("新名字"));
              EXPECT_EQ(Window->lbName->text(), QStringLiteral("小蓝"));  // not the member's own
          }},
         {"OnUserChatBan", [&] { Sink().OnUserChatBan(10007, 2, 1); },
@@ -289,7 +304,8 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
         {"OnUserLeft", [&] { Sink().OnUserLeft(10007); },
          [&] {
              EXPECT_EQ(Window->UserList->FindUser(10007), nullptr);
-             EXPECT_EQ(Frame->Removed, (std::vector<int32_t>{10007}));
+             EXPECT_EQ(Frame->TargetId(), 0);  // the chat target went back to everyone
+             EXPECT_EQ(Frame->TargetCount(), 1);
          }},
         {"StartShake", [&] { Sink().StartShake(); }, [&] { EXPECT_TRUE(Window->TimerShake->isActive()); }},
     };
@@ -309,7 +325,7 @@ TEST_F(RoomWindowTest, ProfileOfTheMemberRenamesTheMemberLabel)
 
 TEST_F(RoomWindowTest, AnswersTheEnginesQuestions)
 {
-    Quenry->MaskFlags.Set(7, true);
+    Quenry->MaskOffSet.SetMaskedOff(7, true);
     EXPECT_TRUE(Sink().IsMasked(7));
     EXPECT_FALSE(Sink().IsMasked(6));
     EXPECT_TRUE(Sink().IsMasked(128 + 7));  // the kind is taken modulo 128
@@ -321,10 +337,10 @@ TEST_F(RoomWindowTest, AnswersTheEnginesQuestions)
 TEST_F(RoomWindowTest, AColorWordMissingFromTheListShowsNothing)
 {
     Enter();
-    const int before = Frame->PublicView().AppendedCount();
+    const int before = Frame->hcvPublic()->AppendedCount();
     Sink().ShowColorWord("a", "b", "\\ColorWord9", 1, 2, 0, 0, 0, 0, -1, -1);
     Sink().ShowColorWord("a", "b", "no colour word", 1, 2, 0, 0, 0, 0, -1, -1);
-    EXPECT_EQ(Frame->PublicView().AppendedCount(), before);
+    EXPECT_EQ(Frame->hcvPublic()->AppendedCount(), before);
 }
 
 TEST_F(RoomWindowTest, WordFilterAndMasksOnTheWayToThePanes)
@@ -336,18 +352,18 @@ TEST_F(RoomWindowTest, WordFilterAndMasksOnTheWayToThePanes)
     Sink().ShowMessage(line.c_str(), 1, 0);  // the room's own message is not filtered
     EXPECT_EQ(PublicLines().back(), line);
 
-    Quenry->MaskFlags.Set(0, true);  // PublicChat
-    Quenry->MaskFlags.Set(2, true);  // UserEL
-    const int shown = Frame->PublicView().AppendedCount();
+    Quenry->MaskOffSet.SetMaskedOff(0, true);  // PublicChat
+    Quenry->MaskOffSet.SetMaskedOff(2, true);  // UserEL
+    const int shown = Frame->hcvPublic()->AppendedCount();
     Sink().ShowMessage("others", 1, 1);
     Sink().ShowMessage("entrance", 1, 3);
-    EXPECT_EQ(Frame->PublicView().AppendedCount(), shown);
+    EXPECT_EQ(Frame->hcvPublic()->AppendedCount(), shown);
     Sink().ShowMessage("gift", 1, 4);
     EXPECT_EQ(PublicLines().back(), "gift");
-    Quenry->MaskFlags.Set(1, true);  // PrivateChat
-    const int privateShown = Frame->PrivateView().AppendedCount();
+    Quenry->MaskOffSet.SetMaskedOff(1, true);  // PrivateChat
+    const int privateShown = Frame->hcvPrivate()->AppendedCount();
     Sink().ShowMessage("to me", 0, 2);
-    EXPECT_EQ(Frame->PrivateView().AppendedCount(), privateShown);
+    EXPECT_EQ(Frame->hcvPrivate()->AppendedCount(), privateShown);
     Sink().ShowMessage("system", 0, 0);
     EXPECT_EQ(PrivateLines().back(), "system");
 }
@@ -363,7 +379,7 @@ TEST_F(RoomWindowTest, APrivateLineFlashesAnInactiveWindowOncePerLine)
     Sink().ShowMessage("two", 0, 0);
     EXPECT_EQ(Flashes, 2);
     Sink().ShowMessage("public", 1, 1);
-    Quenry->MaskFlags.Set(1, true);
+    Quenry->MaskOffSet.SetMaskedOff(1, true);
     Sink().ShowMessage("masked", 0, 2);
     EXPECT_EQ(Flashes, 2);
     QApplication::setActiveWindow(Window);
@@ -399,11 +415,8 @@ TEST_F(RoomWindowTest, AutoReplyAnswersAWhisperWithTheEditsFont)
     Enter();
     Sink().OnPrivateChat(10007, G("超级大亨").c_str(), 1);
     EXPECT_TRUE(Engine().Chats.empty());  // auto reply off
-    Frame->AutoReply = true;
-    Sink().OnPrivateChat(10007, G("超级大亨").c_str(), 1);
-    EXPECT_TRUE(Engine().Chats.empty());  // on, without a text
-    Frame->AutoReplyWords = G("我不在");
-    Frame->ChatEdit().SetFontStyle("font:10pt x; color:#000000");
+    Frame->SetAutoReply(true, G("我不在"));
+    Frame->hceChat()->SetFontStyle("font:10pt x; color:#000000");
     Sink().OnPrivateChat(10007, G("超级大亨").c_str(), 0);
     ASSERT_EQ(Engine().Chats.size(), 1u);
     const TChatCall& reply = Engine().Chats[0];
@@ -414,47 +427,20 @@ TEST_F(RoomWindowTest, AutoReplyAnswersAWhisperWithTheEditsFont)
     EXPECT_EQ(reply.Html, "<FONT STYLE=\"font:10pt x; color:#000000\">" + G("我不在") + "</FONT>");
 }
 
-TEST_F(RoomWindowTest, TheRoomsChatRulesBeforeTheEngine)
+TEST_F(RoomWindowTest, AChangedChatFontIsKeptAndWrittenToTheMembersSettings)
 {
-    Enter();
-    struct TCase {
-        const char* Name;
-        uint8_t AllowPublic;
-        uint8_t AllowPrivate;
-        int16_t Role;
-        bool Whisper;
-        std::string Html;
-        bool Sent;
-        const char* Refusal;
-    };
-    const TCase cases[] = {
-        {"public allowed", 1, 0, 1, false, " <b>hi</b> ", true, nullptr},
-        {"whisper allowed", 0, 1, 1, true, "hi", true, nullptr},
-        {"whisper refused", 1, 0, 1, true, "hi", false, "本房间不允许私聊！"},
-        {"public refused", 0, 1, 1, false, "hi", false, "本房间不允许公聊！"},
-        {"site staff may whisper", 0, 0, 255, true, "hi", true, nullptr},
-        {"site staff may speak", 0, 0, 255, false, "hi", true, nullptr},
-        {"blank line dropped", 1, 1, 1, false, " \t ", false, nullptr},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Engine().RoomRecord.AllowPublicChat = c.AllowPublic;
-        Engine().RoomRecord.AllowPrivateChat = c.AllowPrivate;
-        Engine().Session.Role = c.Role;
-        Engine().Chats.clear();
-        const int privateShown = Frame->PrivateView().AppendedCount();
-        Frame->OnSendChat(c.Whisper ? 10007 : 0, c.Whisper ? "x" : G("大家"), c.Whisper, false, c.Html);
-        ASSERT_EQ(Engine().Chats.size(), c.Sent ? 1u : 0u);
-        if (c.Sent) {
-            EXPECT_EQ(Engine().Chats[0].Html, c.Html);  // untrimmed, as given
-            EXPECT_EQ(Engine().Chats[0].Whisper, c.Whisper ? 1 : 0);
-        }
-        if (c.Refusal) {
-            EXPECT_EQ(PrivateLines().back(), FormatSystemMessage(G(c.Refusal)));
-        } else {
-            EXPECT_EQ(Frame->PrivateView().AppendedCount(), privateShown);
-        }
-    }
+    TTempProgramFolder folder;
+    folder.Write("Users/10006/Config.dat", "[Font]\r\nChat=" + DefaultFontText() + "\r\n");
+    Quenry->UserConfigPath = folder.Path("Users/10006/Config.dat");
+    const std::string font = G("黑体,12,255,1,0,0");
+    Frame->OnChangeFont(font);
+    EXPECT_EQ(Quenry->UserFonts.ChatFont, font);
+    EXPECT_EQ(TIniFile(Quenry->UserConfigPath).ReadString("Font", "Chat", ""), font);
+    // Without a settings file the font is kept only.
+    Quenry->UserConfigPath = folder.Path("Users/missing/Config.dat");
+    Frame->OnChangeFont(DefaultFontText());
+    EXPECT_EQ(Quenry->UserFonts.ChatFont, DefaultFontText());
+    EXPECT_FALSE(QFileInfo::exists(Quenry->UserConfigPath));
 }
 
 // ---------------------------------------------------------------- connection loss
@@ -598,6 +584,23 @@ TEST_F(RoomWindowTest, AShakeEndsWhereTheWindowWas)
     Window->move(200, 200);  // the member moves it meanwhile
     ASSERT_TRUE(WaitFor([&] { return !Window->TimerShake->isActive(); }, 5000));
     EXPECT_EQ(Window->pos(), QPoint(40, 30));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomWindowTest, ThePagesOfTheRoomLoad)
+{
+    Enter();
+    // Six pages start one browser page each; a loaded machine takes its time.
+    EXPECT_TRUE(WaitFor([&] { return Frame->hceChat()->Editable(); }, 60000));
+    for (THtmlChatView* view : {Frame->hcvPublic(), Frame->hcvPrivate(), Window->ChatHorn,
+                                static_cast<THtmlChatView*>(Window->HTMLRoomNote),
+                                static_cast<THtmlChatView*>(Window->RollingTip)}) {
+        EXPECT_TRUE(WaitFor([&] { return view->Idle(); }, 60000)) << view->objectName().toStdString();
+        EXPECT_EQ(view->page()->url(), StartPageUrl(QStringLiteral("template")));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "client/shell/RoomNotePane.h"
+#include "client/shell/HtmlPagePane.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include "client/room/SecureScheme.h"
 #include "shared/ProgramFolder.h"
 
-TRoomNotePane::TRoomNotePane(TSecureWebProfile& profile, QWidget* parent) : THtmlChatView(profile, parent)
+THtmlPagePane::THtmlPagePane(TSecureWebProfile& profile, QWidget* parent) : THtmlChatView(profile, parent)
 {
     SetEnableScroll(false);
     connect(SecurePage(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -17,25 +17,25 @@ TRoomNotePane::TRoomNotePane(TSecureWebProfile& profile, QWidget* parent) : THtm
     });
 }
 
-void TRoomNotePane::Setup(const QString& picturePath, const QString& colour)
+void THtmlPagePane::Setup(const QString& picturePath, const QString& colour)
 {
     FPicture = picturePath;
     FColour = colour;
     Initialize();
 }
 
-void TRoomNotePane::ShowNote(std::string_view page)
+void THtmlPagePane::ShowNote(std::string_view page)
 {
     ClearView();
     AppendHtml(page);
 }
 
-void TRoomNotePane::contextMenuEvent(QContextMenuEvent* event)
+void THtmlPagePane::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
 }
 
-void TRoomNotePane::ApplyBackground()
+void THtmlPagePane::ApplyBackground()
 {
     // The picture is served through our scheme like every picture of the program folder.
     QString picture;
