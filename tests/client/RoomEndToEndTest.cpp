@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPointer>
 
@@ -23,6 +24,8 @@
 #include "client/room/HtmlChatEdit.h"
 #include "client/room/UserListPanel.h"
 #include "client/shell/Quenry.h"
+#include "client/shell/HallForm.h"
+#include "client/shell/LoginForm.h"
 #include "client/shell/RoomForm.h"
 #include "engine/ClientEngine.h"
 #include "engine/TransportLoader.h"
@@ -56,7 +59,7 @@ public:
                          QString::number(FHttpPort), QStringLiteral("--login-port"), QString::number(FLoginPort),
                          QStringLiteral("--room-port"), QString::number(RoomPort), QStringLiteral("--hash-iterations"),
                          QStringLiteral("1000")});
-        return FProcess->waitForStarted(10000) && WaitFor([this] { return Answers(RoomPort); }, 20000);
+        return FProcess->waitForStarted(10000) && WaitUntil([this] { return Answers(RoomPort); }, 20000);
     }
     void Stop()
     {
@@ -169,10 +172,9 @@ protected:
     void Type(TMember& member, const std::function<void(THtmlChatEdit&)>& fill)
     {
         THtmlChatEdit& edit = *member.Frame->hceChat();
-        // The window's pages load one after another; a loaded machine takes its time.
-        ASSERT_TRUE(WaitFor([&] { return edit.Editable(); }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return edit.Editable(); }, 30000));
         fill(edit);
-        ASSERT_TRUE(WaitFor([&] { return edit.Idle(); }));
+        ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
         Clock.Advance(1000);  // one line per 300 ms
         member.Sent.clear();
         member.Window->ChatActions().SendAction();
@@ -202,9 +204,9 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
 {
     Open(A, 10001);  // the room's owner: registered members may not whisper
     Open(B, 10003);
-    ASSERT_TRUE(WaitFor([&] { return A.Window->Entered() && B.Window->Entered(); }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return A.Window->Entered() && B.Window->Entered(); }, 20000))
         << Server.Output().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return A.Listed(10003) && B.Listed(10001) && A.Listed(10001); }));
+    ASSERT_TRUE(WaitUntil([&] { return A.Listed(10003) && B.Listed(10001) && A.Listed(10001); }));
     EXPECT_EQ(A.Window->windowTitle(), QStringLiteral("1001房间(欢乐室主)"));
     EXPECT_EQ(B.Window->lblRoomName->text(), QStringLiteral("(1001)欢乐聊天室"));
 
@@ -224,7 +226,7 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
         Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("大家好")); });
         ASSERT_NE(A.Sent.find(G("大家好")), std::string::npos) << A.Sent;
         const std::string before = publicLine(A.Sent);
-        ASSERT_TRUE(WaitFor([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
+        ASSERT_TRUE(WaitUntil([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
         const std::string line = Lines(*B.Frame->hcvPublic()).back();
         EXPECT_TRUE(IsChatLine(line, [&] { return publicLine(A.Sent); }, before)) << line;
         // The sender sees its own echo, written by its frame.
@@ -239,7 +241,7 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
         });
         ASSERT_NE(A.Sent.find("\\e107"), std::string::npos) << A.Sent;
         const std::string before = publicLine(A.Sent);
-        ASSERT_TRUE(WaitFor([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
+        ASSERT_TRUE(WaitUntil([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
         const std::string line = Lines(*B.Frame->hcvPublic()).back();
         EXPECT_TRUE(IsChatLine(line, [&] { return publicLine(A.Sent); }, before)) << line;
         EXPECT_NE(line.find(ExpandEmotions("\\e107")), std::string::npos) << line;
@@ -256,7 +258,7 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
                                   receiver.Role, receiver.VipLevel, -1, -1, true);
         };
         const std::string before = build();
-        ASSERT_TRUE(WaitFor([&] { return B.Frame->hcvPrivate()->AppendedCount() > shown; }));
+        ASSERT_TRUE(WaitUntil([&] { return B.Frame->hcvPrivate()->AppendedCount() > shown; }));
         EXPECT_TRUE(IsChatLine(Lines(*B.Frame->hcvPrivate()).back(), build, before))
             << Lines(*B.Frame->hcvPrivate()).back();
     }
@@ -266,21 +268,21 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
 
     // Members leaving and entering update the list.
     B.Window->close();
-    ASSERT_TRUE(WaitFor([&] { return !A.Listed(10003); }));
+    ASSERT_TRUE(WaitUntil([&] { return !A.Listed(10003); }));
     Open(C, 10009);
-    ASSERT_TRUE(WaitFor([&] { return A.Listed(10009) && C.Listed(10001); }));
+    ASSERT_TRUE(WaitUntil([&] { return A.Listed(10009) && C.Listed(10001); }));
 
     // The server goes away and comes back; the engines notice the silence once
     // their clock has moved past the limit, and the windows enter again.
     Server.Stop();
     ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
     Clock.Advance(TClientEngine::SilenceLimit + 1000);
-    ASSERT_TRUE(WaitFor([&] { return A.Window->tmrReConnect->isActive() && C.Window->tmrReConnect->isActive(); }));
+    ASSERT_TRUE(WaitUntil([&] { return A.Window->tmrReConnect->isActive() && C.Window->tmrReConnect->isActive(); }));
     EXPECT_EQ(A.Window->UserList->UserCount(), 0);
-    ASSERT_TRUE(WaitFor([&] { return !A.Window->tmrReConnect->isActive() && !C.Window->tmrReConnect->isActive(); },
+    ASSERT_TRUE(WaitUntil([&] { return !A.Window->tmrReConnect->isActive() && !C.Window->tmrReConnect->isActive(); },
                         30000))
         << Server.Output().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return A.Listed(10009) && A.Listed(10001) && C.Listed(10001); }));
+    ASSERT_TRUE(WaitUntil([&] { return A.Listed(10009) && A.Listed(10001) && C.Listed(10001); }));
     EXPECT_TRUE(A.Window->isVisible());
     EXPECT_TRUE(Dialogs->Boxes.empty());
 
@@ -289,8 +291,42 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
     A.Frame->ckStealthily()->setChecked(false);
     A.Frame->RemoveTarget(10003);
     Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("又回来了")); });
-    ASSERT_TRUE(WaitFor([&] { return C.Frame->hcvPublic()->AppendedCount() > shown; }));
+    ASSERT_TRUE(WaitUntil([&] { return C.Frame->hcvPublic()->AppendedCount() > shown; }));
     EXPECT_NE(Lines(*C.Frame->hcvPublic()).back().find(G("又回来了")), std::string::npos);
+}
+
+// The program's own path: the hall opens the room with the room window of the
+// program, whose engine comes from libPellwort.
+TEST_F(RoomEndToEndTest, TheHallOpensARoomWindowThatEntersTheRoom)
+{
+    QTemporaryDir locks;
+    TfrmHall hall(*Quenry, BinFolder(), locks.path());
+    TfrmLogin login(*Quenry, hall);
+    hall.SetLoginWindow(&login);
+    hall.SetRoomFactory(TfrmRoom::Factory());
+    auto reply = NewLoginFrame<TLoginReplyFrame>();
+    reply.MemberNumber = 10006;
+    reply.Role = 1;
+    reply.VipLevel = 1010;
+    reply.RoomServers[0].Assign("127.0.0.1,0");
+    login.edtPassword->setText(QStringLiteral("pass10006"));
+    hall.ApplyLoginReply(reply);
+
+    hall.OpenRoom(static_cast<int32_t>(RoomId), Server.RoomPort);
+    auto* room = dynamic_cast<TfrmRoom*>(hall.FindRoom(static_cast<int32_t>(RoomId)));
+    ASSERT_NE(room, nullptr);
+    QPointer<TfrmRoom> alive(room);
+    ASSERT_TRUE(WaitUntil([&] { return room->Entered(); }, 20000)) << Server.Output().toStdString();
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_TRUE(hall.isEnabled());  // the hint has gone and given the hall back
+    EXPECT_EQ(room->windowTitle(), QStringLiteral("1001房间(小蓝)"));
+    ASSERT_TRUE(WaitUntil([&] { return room->UserList->FindUser(10006) != nullptr; }));
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+
+    // Closing the window leaves the room; the hall forgets it.
+    room->close();
+    ASSERT_TRUE(WaitUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(hall.FindRoom(static_cast<int32_t>(RoomId)), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // a hall that records the hint.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -172,6 +176,20 @@ public:
     void SetHintText(const QString& text) override { Hints.push_back(text); }
     void HideHint() override { ++Hidden; }
 };
+
+// Waits while the event loop runs, without ever blocking it: the browser's
+// pages answer through the event loop, and a blocking pause between checks
+// slows every page load down to seconds.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 // The fragments a chat view was given, oldest first, without their "<BR>".
 inline std::vector<std::string> Lines(const THtmlChatView& view)

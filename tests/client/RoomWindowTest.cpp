@@ -466,7 +466,7 @@ TEST_F(RoomWindowTest, ARetryLossReplacesTheEngineAndReconnectsUntilEntered)
     EXPECT_TRUE(Window->tmrReConnect->isActive());
 
     // Each tick says so and enters with every server; failures stay silent.
-    ASSERT_TRUE(WaitFor([&] { return second->Enters.size() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return second->Enters.size() >= 2; }));
     EXPECT_EQ(second->Enters[0].Servers, (std::vector<uint32_t>{Server1, Server2, Server3}));
     EXPECT_EQ(PrivateLines().back(), FormatSystemMessage(G("正在重连服务器....")));
     second->View()->ShowFatalError(G("与服务器连接超时").c_str());
@@ -498,7 +498,7 @@ TEST_F(RoomWindowTest, AFinalLossTellsTheMemberAndClosesTheWindow)
     // The box and the close wait until the engine's call has returned.
     EXPECT_TRUE(Window);
     EXPECT_TRUE(Dialogs->Boxes.empty());
-    ASSERT_TRUE(WaitFor([&] { return Window.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Window.isNull(); }));
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_EQ(Dialogs->Boxes[0].Text, QStringLiteral("您的帐号在别处登录"));
     EXPECT_EQ(Dialogs->Boxes[0].Caption, QStringLiteral("提示"));
@@ -513,7 +513,7 @@ TEST_F(RoomWindowTest, AnEntryFailureOutsideAReconnectionIsShownByTheHall)
     Window->Enter(1001, 10006, false, 10086, "d", "");
     Sink().ShowFatalError(G("房间密码错误").c_str());
     EXPECT_EQ(Host.Hidden, 1);
-    ASSERT_TRUE(WaitFor([&] { return Window.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Window.isNull(); }));
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_EQ(Dialogs->Boxes[0].Text, QStringLiteral("房间密码错误"));
     EXPECT_EQ(Dialogs->Boxes[0].Caption, QStringLiteral("登录失败"));
@@ -537,7 +537,7 @@ TEST_F(RoomWindowTest, ClosingTwiceLeavesTheRoomOnce)
     EXPECT_EQ(engine->Leaves, 1);
     EXPECT_EQ(Closed, 1);
     // Freed after the handler: the engine is shut down and released then.
-    ASSERT_TRUE(WaitFor([&] { return Window.isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Window.isNull(); }));
     EXPECT_EQ(engine->Shutdowns, 1);
     EXPECT_TRUE(engine->Released);
 }
@@ -555,9 +555,9 @@ TEST_F(RoomWindowTest, TitleBarDoubleClickMaximisesAndRestores)
     Enter();
     Window->showNormal();
     QTest::mouseDClick(Window->pnlTop, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_TRUE(WaitFor([&] { return Window->isMaximized(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Window->isMaximized(); }, 3000));
     QTest::mouseDClick(Window->pnlTop, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_TRUE(WaitFor([&] { return !Window->isMaximized(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !Window->isMaximized(); }, 3000));
 }
 
 TEST_F(RoomWindowTest, TheAboutItemOpensTheAboutBox)
@@ -570,7 +570,7 @@ TEST_F(RoomWindowTest, TheAboutItemOpensTheAboutBox)
     EXPECT_FALSE(Window->isHidden());
     QPointer<TfrmAbout> alive(about);
     QTest::mouseClick(about->lbCompanyEn, Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return alive.isNull(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return alive.isNull(); }, 3000));
 }
 
 TEST_F(RoomWindowTest, AShakeEndsWhereTheWindowWas)
@@ -578,11 +578,11 @@ TEST_F(RoomWindowTest, AShakeEndsWhereTheWindowWas)
     Enter();
     Window->showNormal();
     Window->move(40, 30);
-    ASSERT_TRUE(WaitFor([&] { return Window->pos() == QPoint(40, 30); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Window->pos() == QPoint(40, 30); }, 3000));
     Window->StartShake();
-    ASSERT_TRUE(WaitFor([&] { return Window->Shake().Counter() >= 3; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Window->Shake().Counter() >= 3; }, 3000));
     Window->move(200, 200);  // the member moves it meanwhile
-    ASSERT_TRUE(WaitFor([&] { return !Window->TimerShake->isActive(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Window->TimerShake->isActive(); }, 5000));
     EXPECT_EQ(Window->pos(), QPoint(40, 30));
 }
 
@@ -593,12 +593,11 @@ namespace {
 TEST_F(RoomWindowTest, ThePagesOfTheRoomLoad)
 {
     Enter();
-    // Six pages start one browser page each; a loaded machine takes its time.
-    EXPECT_TRUE(WaitFor([&] { return Frame->hceChat()->Editable(); }, 60000));
+        EXPECT_TRUE(WaitUntil([&] { return Frame->hceChat()->Editable(); }, 30000));
     for (THtmlChatView* view : {Frame->hcvPublic(), Frame->hcvPrivate(), Window->ChatHorn,
                                 static_cast<THtmlChatView*>(Window->HTMLRoomNote),
                                 static_cast<THtmlChatView*>(Window->RollingTip)}) {
-        EXPECT_TRUE(WaitFor([&] { return view->Idle(); }, 60000)) << view->objectName().toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return view->Idle(); }, 30000)) << view->objectName().toStdString();
         EXPECT_EQ(view->page()->url(), StartPageUrl(QStringLiteral("template")));
     }
 }
