@@ -6,6 +6,7 @@ SOLVANE_PACKAGES=(
   libssl-dev libsimpleini-dev libpugixml-dev
   libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
   python3 unicode-data
   qt6-webengine-dev qt6-webchannel-dev node-dompurify
 )

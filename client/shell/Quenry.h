@@ -1,0 +1,76 @@
+// The program context: everything program-wide the windows share (program
+// folder, the member's fonts and line, the word filter, the resource library
+// and its picture lists, the skins, the mask flags, the dialogs and the
+// password vault). Created once at start-up and handed to every window.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/shell/Dialogs.h"
+#include "client/shell/ImageList.h"
+#include "client/shell/MaskFlags.h"
+#include "client/shell/ResDll.h"
+#include "client/shell/UserFont.h"
+
+class IPasswordVault;
+class QWebEngineProfile;
+
+class TgQuenry {
+public:
+    // Builds the context from the program folder's files: resource library,
+    // skins, word filter and picture strips.
+    TgQuenry();
+    ~TgQuenry();
+    TgQuenry(const TgQuenry&) = delete;
+    TgQuenry& operator=(const TgQuenry&) = delete;
+
+    QString ProgramFolderPath;
+    TUserFont UserFonts;
+    std::vector<std::string> WordFilter;  // GBK words of "Filter.txt", in file order
+    uint16_t UserLine = 0;
+    QString UserConfigPath;
+    QString CurrentAccount;
+
+    TResDLL ResDll;
+    TImageList imgLstUserOrder{16, 16};
+    TImageList FaceList{40, 40, QColor(0xFF, 0xFF, 0xE1)};
+    TImageList imgLstMicro{16, 16};
+    TImageList imgLstNavigation{42, 41};
+    TImageList imgSeal{65, 32};
+    TImageList PngSeal{45, 22};
+    TImageList pngUserList{12, 12};
+    // Style sheets: skinData2 for the room window's frame, skinData1 for the rest.
+    QString skinData1;
+    QString skinData2;
+
+    TMaskFlags MaskFlags;
+
+    // The readers of the two gift catalogues ("GiftItem\gift.xml" and
+    // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's
+    // loader thread runs them once at start-up.
+    std::function<void(const QString& path)> GiftCatalogueReader;
+    std::function<void(const QString& path)> WorldGiftCatalogueReader;
+
+    TDialogs& Dialogs() { return *FDialogs; }
+    void SetDialogs(std::unique_ptr<TDialogs> dialogs);
+    IPasswordVault& Vault() { return *FVault; }
+    void SetVault(std::unique_ptr<IPasswordVault> vault);
+    // The browser profile of the service's pages (kept in memory only).
+    QWebEngineProfile* WebProfile();
+
+    // Reads "Filter.txt"; throws std::runtime_error when it cannot be read.
+    static std::vector<std::string> LoadWordFilter(const QString& path);
+
+private:
+    void LoadPictures();
+
+    std::unique_ptr<TDialogs> FDialogs;
+    std::unique_ptr<IPasswordVault> FVault;
+    QWebEngineProfile* FWebProfile = nullptr;
+};

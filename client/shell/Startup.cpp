@@ -1,0 +1,57 @@
+#include "client/shell/Startup.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "client/room/SecureScheme.h"
+#include "client/shell/HallForm.h"
+#include "client/shell/LoginForm.h"
+#include "client/shell/Quenry.h"
+#include "client/shell/ShellApplication.h"
+#include "client/shell/WebPages.h"
+#include "shared/APIUtils.h"
+
+// The engine library's export, bound when the program loads: the program does
+// not start without the library.
+extern "C" void SetApplication(void* application);
+
+int RunClient(int argc, char** argv)
+{
+    // 1. Before any window: errors that end the program reach the log, and
+    //    the browser's schemes and shared contexts are set up.
+    DebugLine("Client starting");
+    TShellApplication::InstallTerminateHandler();
+    RegisterWebSchemes();
+    RegisterSecureWebScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // 2. The application object. Windows own their taskbar buttons; the hall
+    //    is the last window, so closing it ends the loop.
+    TShellApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Solvane"));
+    SetApplication(&app);
+
+    int result = 0;
+    {
+        // 3. The program context.
+        TgQuenry quenry;
+        if (!quenry.skinData1.isEmpty()) app.setStyleSheet(quenry.skinData1);
+
+        // 4. The hall, hidden: it owns the login connection.
+        TfrmHall hall(quenry);
+        // 5. The login window.
+        TfrmLogin login(quenry, hall);
+        hall.SetLoginWindow(&login);
+
+        // 7. Signed in: the hall shows and the loop runs until it closes.
+        if (login.exec() == 1) {
+            hall.ShowHall();
+            result = app.exec();
+        }
+        // Leaving the scope closes every window before the context goes.
+    }
+    SetApplication(nullptr);
+    DebugLine("Client ended");
+    return result;
+}

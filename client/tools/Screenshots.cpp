@@ -1,0 +1,104 @@
+// Takes the pictures of the README: the login window and the hall after a
+// sign-in, drawn offscreen against a running devserver. Usage:
+//   client_screenshots <output folder> [account] [password]
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <functional>
+
+#include "client/shell/Dialogs.h"
+#include "client/shell/HallForm.h"
+#include "client/shell/LoginExchange.h"
+#include "client/shell/LoginForm.h"
+#include "client/shell/PasswordVault.h"
+#include "client/shell/Quenry.h"
+#include "client/shell/WebPages.h"
+
+namespace {
+
+// Message boxes are printed instead of shown.
+class TPrintedDialogs : public TDialogs {
+public:
+    int MessageBox(QWidget*, const QString& text, const QString& caption, TBoxIcon, TBoxButtons, bool) override
+    {
+        std::fprintf(stderr, "client_screenshots: box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        return BoxNo;
+    }
+    int ExecModal(QDialog*) override { return 0; }
+};
+
+bool Wait(const std::function<bool()>& done, int ms)
+{
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    tick.start(50);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void Settle(int ms)
+{
+    Wait([] { return false; }, ms);
+}
+
+bool Save(QWidget* w, const QString& path)
+{
+    const bool ok = w->grab().save(path);
+    std::fprintf(stderr, "client_screenshots: %s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    RegisterWebSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: client_screenshots <output folder> [account] [password]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString account = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("10001");
+    const QString password = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("pass10001");
+    QDir().mkpath(out);
+
+    TgQuenry quenry;
+    quenry.SetDialogs(std::make_unique<TPrintedDialogs>());
+    quenry.SetVault(std::make_unique<TNoVault>());
+    if (!quenry.skinData1.isEmpty()) app.setStyleSheet(quenry.skinData1);
+    TfrmHall hall(quenry, {}, QDir::tempPath());
+    TfrmLogin login(quenry, hall);
+    hall.SetLoginWindow(&login);
+
+    login.show();
+    login.cbbUserID->setEditText(account);
+    login.edtPassword->setText(password);
+    Settle(2500);  // the banner page
+    bool ok = Save(&login, out + QStringLiteral("/login.png"));
+
+    login.btnLoginClick();
+    if (!Wait([&] { return hall.SignedIn() || !hall.Exchange().LoginPending(); }, 20000) || !hall.SignedIn()) {
+        std::fprintf(stderr, "client_screenshots: the sign-in did not succeed; no picture of the hall\n");
+        return 1;
+    }
+    login.hide();
+    hall.ShowHall();
+    Wait([&] { return hall.lstNavigate->count() > 0 && !hall.wbHall->page()->isLoading(); }, 15000);
+    Settle(1500);
+    ok = Save(&hall, out + QStringLiteral("/hall.png")) && ok;
+    hall.hide();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+// A real devserver for end-to-end tests: started on free loopback ports with
+// a fresh database in a temporary folder, and the client's addresses pointed
+// at it.
+#pragma once
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "tests/client/ShellTestSupport.h"
+
+class TDevServer {
+public:
+    uint16_t HttpPort = 0;
+    uint16_t LoginPort = 0;
+    uint16_t RoomPort = 0;
+
+    TDevServer()
+    {
+        HttpPort = FreePort();
+        LoginPort = FreePort();
+        RoomPort = FreePort();
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(BinFolder() + QStringLiteral("devserver"),
+                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"), QString::number(HttpPort),
+                        QStringLiteral("--login-port"), QString::number(LoginPort), QStringLiteral("--room-port"),
+                        QString::number(RoomPort), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
+        FRunning = FProcess.waitForStarted(10000) && WaitFor([this] { return Answers(HttpPort); }, 20000);
+    }
+    ~TDevServer()
+    {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(10000)) FProcess.kill();
+    }
+    bool Running() const { return FRunning; }
+    QString Output() { return QString::fromLocal8Bit(FProcess.readAll()); }
+    QString WebBase() const { return QStringLiteral("http://127.0.0.1:%1/").arg(HttpPort); }
+
+    // Points a program folder's addresses and login server list at this server.
+    void Configure(TTempProgramFolder& folder) const
+    {
+        PointServiceAt(folder, WebBase());
+        WriteServerList(folder, {"127.0.0.1"}, LoginPort);
+    }
+
+private:
+    static uint16_t FreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+    static bool Answers(uint16_t port)
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        return s.waitForConnected(200);
+    }
+
+    QTemporaryDir FData;
+    QProcess FProcess;
+    bool FRunning = false;
+};
