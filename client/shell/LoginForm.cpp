@@ -361,7 +361,9 @@ void TfrmLogin::SaveLoginSettings()
 {
     const QString config = FSettings->Save(cbbUserID->currentText().trimmed(), FLoginKind == 2,
                                            ckNotepwd->isChecked(), edtPassword->text());
-    if (!config.isEmpty()) FQuenry.MaskFlags.SetFile(config);
+    if (config.isEmpty()) return;
+    FQuenry.MaskOffSet.SetConfigFile(config);
+    FQuenry.MaskOffSet.Load();
 }
 
 void TfrmLogin::OpenRegistration(uint8_t kind)

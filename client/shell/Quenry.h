@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "client/room/MaskOffSet.h"
 #include "client/shell/Dialogs.h"
 #include "client/shell/ImageList.h"
-#include "client/shell/MaskFlags.h"
 #include "client/shell/ResDll.h"
 #include "client/shell/UserFont.h"
 
@@ -49,7 +49,7 @@ public:
     QString skinData1;
     QString skinData2;
 
-    TMaskFlags MaskFlags;
+    TMaskOffSet MaskOffSet;
 
     // The readers of the two gift catalogues ("GiftItem\gift.xml" and
     // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's
