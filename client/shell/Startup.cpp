@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "client/room/SecureScheme.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginForm.h"
 #include "client/shell/Quenry.h"
@@ -22,6 +23,7 @@ int RunClient(int argc, char** argv)
     DebugLine("Client starting");
     TShellApplication::InstallTerminateHandler();
     RegisterWebSchemes();
+    RegisterSecureWebScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     // 2. The application object. Windows own their taskbar buttons; the hall

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -57,6 +58,17 @@ constexpr uint32_t SealCleared = 4510;
 constexpr uint32_t LuckyGift = 4518;
 constexpr uint32_t Cheque = 4521;
 constexpr uint32_t WindowShake = 4528;
+constexpr uint32_t ModifyProfileResult = 4381;
+constexpr uint32_t VideoRequest = 4435;
+constexpr uint32_t VideoAnswer = 4436;
+constexpr uint32_t AdminAdded = 4452;
+constexpr uint32_t MicInviteFailed = 4477;
+constexpr uint32_t FavouriteAdded = 4492;
+constexpr uint32_t PrivateViewerLeave = 4499;
+constexpr uint32_t PrivateViewerDrop = 4500;
+constexpr uint32_t UserIp = 4514;
+constexpr uint32_t UserProfileChanged = 4515;
+constexpr uint32_t SystemNotice = 4525;
 
 std::string ServerTextOf(const TBytes& frame) { return ShortText(frame, 28); }
 
@@ -863,6 +875,333 @@ TEST_F(RoomServiceTest, GarbageGetsAClientDisconnectedAndHarmsNobody)
     survivor->Client.Send(BuildChatSend(survivor->Session, 0, "", 0, 0, "still here"));
     EXPECT_TRUE(bystander->Client.WaitFor(ChatMessage));
     EXPECT_EQ(Server->Registry().Count(1001), 2);
+}
+
+TEST_F(RoomServiceTest, PrivateMicsAreWatchedOnlyWhenTheHostAgrees)
+{
+    auto host = Enter(10003);
+    auto viewer = Enter(10006);
+    auto other = Enter(10007);
+
+    // Asking to watch a member who holds no private mic goes nowhere.
+    viewer->Client.Send(BuildVideoRequest(viewer->Session, 10003));
+    EXPECT_TRUE(host->Client.Collect(VideoRequest).empty());
+
+    host->Client.Send(BuildMicRequest(host->Session, 4));
+    std::optional<TBytes> opened = other->Client.WaitFor(MicChanged);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(At<int16_t>(*opened, 96), 4);
+    EXPECT_EQ(At<int16_t>(*opened, 98), -1) << "no public slot";
+
+    // An answer nobody asked for is not passed on.
+    TSessionRecord hostSession = host->Session;
+    hostSession.MicType = 4;
+    host->Client.Send(BuildVideoAnswer(hostSession, 10007, 1));
+    EXPECT_TRUE(other->Client.Collect(VideoAnswer).empty());
+
+    viewer->Client.Send(BuildVideoRequest(viewer->Session, 10003));
+    std::optional<TBytes> request = host->Client.WaitFor(VideoRequest);
+    ASSERT_TRUE(request);
+    ASSERT_EQ(request->size(), 64u);
+    EXPECT_EQ(At<uint32_t>(*request, 24), 10006u);
+    EXPECT_EQ(At<int16_t>(*request, 28), 1);
+    EXPECT_EQ(At<uint16_t>(*request, 30), 1010u);
+    EXPECT_EQ(ShortText(*request, 32), Gbk("小蓝"));
+    host->Client.Send(BuildVideoAnswer(hostSession, 10006, 1));
+    std::optional<TBytes> answer = viewer->Client.WaitFor(VideoAnswer);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->size(), 73u);
+    EXPECT_EQ(At<uint32_t>(*answer, 20), 10003u);
+    EXPECT_EQ(At<uint32_t>(*answer, 56), 10006u);
+    EXPECT_EQ(At<int16_t>(*answer, 60), 4);
+    EXPECT_EQ(At<uint32_t>(*answer, 62), MakeIp4(127, 0, 0, 1));
+    EXPECT_EQ(At<uint16_t>(*answer, 70), RoomPort());
+    EXPECT_EQ((*answer)[72], 1);
+
+    viewer->Client.Send(BuildPrivateViewerLeave(viewer->Session, 10003));
+    std::optional<TBytes> leave = host->Client.WaitFor(PrivateViewerLeave);
+    ASSERT_TRUE(leave);
+    ASSERT_EQ(leave->size(), 24u);
+    EXPECT_EQ(At<uint32_t>(*leave, 20), 10006u);
+
+    // Watching again, then dropped by the host.
+    viewer->Client.Send(BuildVideoRequest(viewer->Session, 10003));
+    ASSERT_TRUE(host->Client.WaitFor(VideoRequest));
+    host->Client.Send(BuildVideoAnswer(hostSession, 10006, 1));
+    ASSERT_TRUE(viewer->Client.WaitFor(VideoAnswer));
+    host->Client.Send(BuildPrivateViewerDrop(host->Session, 10006));
+    std::optional<TBytes> dropped = viewer->Client.WaitFor(PrivateViewerDrop);
+    ASSERT_TRUE(dropped);
+    ASSERT_EQ(dropped->size(), 56u);
+    EXPECT_EQ(At<uint32_t>(*dropped, 20), 10003u);
+    EXPECT_EQ(ShortText(*dropped, 24), Gbk("三星主持"));
+    // Dropping a member who does not watch does nothing.
+    host->Client.Send(BuildPrivateViewerDrop(host->Session, 10007));
+    EXPECT_TRUE(other->Client.Collect(PrivateViewerDrop).empty());
+
+    // Taking the public mic ends the private one first.
+    host->Client.Send(BuildMicRequest(host->Session, 1));
+    std::optional<TBytes> leftPrivate = other->Client.WaitFor(MicLeft);
+    ASSERT_TRUE(leftPrivate);
+    EXPECT_EQ(At<uint16_t>(*leftPrivate, 92), 0xFFFFu);
+    EXPECT_EQ(At<int16_t>(*leftPrivate, 94), 6);
+    std::optional<TBytes> onPublic = other->Client.WaitFor(MicChanged);
+    ASSERT_TRUE(onPublic);
+    EXPECT_EQ(At<int16_t>(*onPublic, 96), 1);
+    EXPECT_EQ(At<int16_t>(*onPublic, 98), 0);
+}
+
+TEST_F(RoomServiceTest, InvitationsAndRemovalsNeedTheRightsAndALowerTarget)
+{
+    auto owner = Enter(10001);     // 50
+    auto manager = Enter(10004);   // 29
+    auto member = Enter(10006);
+    auto other = Enter(10007);
+
+    manager->Client.Send(BuildMicInvite(manager->Session, 10006, 1));
+    EXPECT_TRUE(manager->Client.WaitFor(PermissionDenied)) << "role 30 invites to the public mic";
+    owner->Client.Send(BuildMicInvite(owner->Session, 424242, 1));
+    std::optional<TBytes> gone = owner->Client.WaitFor(MicInviteFailed);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(At<int32_t>(*gone, 24), 4);
+
+    owner->Client.Send(BuildMicInvite(owner->Session, 10006, 1));
+    std::optional<TBytes> invited = other->Client.WaitFor(MicChanged);
+    ASSERT_TRUE(invited);
+    EXPECT_EQ(At<uint32_t>(*invited, 20), 10001u);
+    EXPECT_EQ(At<uint32_t>(*invited, 56), 10006u);
+    owner->Client.Send(BuildMicInvite(owner->Session, 10006, 1));
+    std::optional<TBytes> already = owner->Client.WaitFor(MicInviteFailed);
+    ASSERT_TRUE(already);
+    EXPECT_EQ(At<int32_t>(*already, 24), 5);
+
+    // Moved to the VIP mic: off the public slot first.
+    owner->Client.Send(BuildMicInvite(owner->Session, 10006, 3));
+    std::optional<TBytes> offPublic = other->Client.WaitFor(MicLeft);
+    ASSERT_TRUE(offPublic);
+    EXPECT_EQ(At<int16_t>(*offPublic, 94), 8);
+    std::optional<TBytes> vip = other->Client.WaitFor(MicChanged);
+    ASSERT_TRUE(vip);
+    EXPECT_EQ(At<int16_t>(*vip, 96), 3);
+
+    // A member may not take another off; the owner may.
+    member->Client.Send(BuildMicRequest(member->Session, 1));
+    std::optional<TBytes> offVip = other->Client.WaitFor(MicLeft);
+    ASSERT_TRUE(offVip);
+    EXPECT_EQ(At<int16_t>(*offVip, 94), 6) << "off the private mic for the public one";
+    ASSERT_TRUE(other->Client.WaitFor(MicChanged));
+    other->Client.Send(BuildMicRemove(other->Session, 10006));
+    EXPECT_TRUE(other->Client.WaitFor(PermissionDenied));
+    owner->Client.Send(BuildMicRemove(owner->Session, 10006));
+    std::optional<TBytes> removed = other->Client.WaitFor(MicLeft);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(At<int32_t>(*removed, 20), 10001);
+    EXPECT_EQ(At<int16_t>(*removed, 94), 3) << "cancelled by a manager";
+}
+
+TEST_F(RoomServiceTest, AdminsSystemNoticesAndAddressLookups)
+{
+    auto staff = Enter(10010);
+    auto owner = Enter(10001);
+    auto member = Enter(10006);
+    auto elsewhere = Enter(10007, 1002);
+
+    member->Client.Send(BuildAddAdmin(member->Session, 10007));
+    EXPECT_TRUE(member->Client.WaitFor(PermissionDenied));
+    owner->Client.Send(BuildAddAdmin(owner->Session, 10006));
+    std::optional<TBytes> admin = member->Client.WaitFor(AdminAdded);
+    ASSERT_TRUE(admin);
+    ASSERT_EQ(admin->size(), 96u);
+    EXPECT_EQ(At<uint32_t>(*admin, 20), 10001u);
+    EXPECT_EQ(At<uint32_t>(*admin, 58), 10006u);
+    EXPECT_EQ(ShortText(*admin, 62), Gbk("小蓝"));
+    EXPECT_EQ(At<uint16_t>(*admin, 94), 30u);
+    EXPECT_EQ(Store().RoomRole(1001, 10006), 30);
+
+    // System messages only from the site manager, to every room.
+    owner->Client.Send(BuildSystemMessageSend(owner->Session, owner->Room, "x"));
+    EXPECT_TRUE(owner->Client.WaitFor(PermissionDenied));
+    staff->Client.Send(BuildSystemMessageSend(staff->Session, staff->Room, Gbk("系统维护通知")));
+    std::optional<TBytes> notice = elsewhere->Client.WaitFor(SystemNotice);
+    ASSERT_TRUE(notice);
+    ASSERT_EQ(notice->size(), 532u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice->data()) + 20), Gbk("系统维护通知"));
+
+    // Address lookups for role 50 and up.
+    member->Client.Send(BuildUserIpQuery(member->Session, 10001));
+    EXPECT_TRUE(member->Client.WaitFor(PermissionDenied)) << "a room manager (30) may not";
+    owner->Client.Send(BuildUserIpQuery(owner->Session, 10006));
+    std::optional<TBytes> ip = owner->Client.WaitFor(UserIp);
+    ASSERT_TRUE(ip);
+    ASSERT_EQ(ip->size(), 37u);
+    EXPECT_EQ(At<uint32_t>(*ip, 20), 2u) << "found, no location";
+    EXPECT_EQ(At<uint32_t>(*ip, 24), 10001u);
+    EXPECT_EQ(At<uint32_t>(*ip, 28), 10006u);
+    EXPECT_EQ(At<uint32_t>(*ip, 32), MakeIp4(127, 0, 0, 1));
+}
+
+TEST_F(RoomServiceTest, ProfileChangesNeedTheCurrentPassword)
+{
+    auto member = Enter(10006);
+    auto other = Enter(10007);
+    const std::string newDigest = PasswordDigest("changed");
+    member->Client.Send(BuildModifyProfile(member->Session, PasswordDigest("wrong"), "x", newDigest, 3));
+    std::optional<TBytes> refused = member->Client.WaitFor(ModifyProfileResult);
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(refused->size(), 125u);
+    EXPECT_EQ(ShortText(*refused, 24), ServerText(TServerText::ProfilePasswordWrong));
+
+    member->Client.Send(BuildModifyProfile(member->Session, DemoDigest(10006), Gbk("新名字"), newDigest, 0));
+    std::optional<TBytes> done = member->Client.WaitFor(ModifyProfileResult);
+    ASSERT_TRUE(done);
+    EXPECT_EQ((*done)[24], 0);
+    std::optional<TBytes> changed = other->Client.WaitFor(UserProfileChanged);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(changed->size(), 58u);
+    EXPECT_EQ(At<uint32_t>(*changed, 20), 10006u);
+    EXPECT_EQ(ShortText(*changed, 24), Gbk("新名字"));
+    EXPECT_EQ(At<uint16_t>(*changed, 56), 6u) << "face 0 keeps the face";
+    EXPECT_EQ(Store().GetMember(10006)->Nickname, Gbk("新名字"));
+
+    // The new password works at once, the old one no more.
+    EXPECT_EQ(Refusal(10006, 1002), ServerText(TServerText::RoomSignInRefused));
+    TTestMember again;
+    EXPECT_TRUE(again.Enter(RoomPort(), 10006, 1002, {}, newDigest));
+
+    member->Client.Send(BuildFavouriteAdd(member->Session, member->Room));
+    std::optional<TBytes> favourite = member->Client.WaitFor(FavouriteAdded);
+    ASSERT_TRUE(favourite);
+    EXPECT_EQ(At<uint32_t>(*favourite, 20), 10006u);
+    EXPECT_EQ(Store().Favourites(10006), std::vector<uint32_t>{1001});
+}
+
+TEST_F(RoomServiceTest, ClosingARoomLetsOnlyItsKeepersStay)
+{
+    auto owner = Enter(10001);
+    auto staff = Enter(10010);
+    auto member = Enter(10006);
+    TRoomRecord closed = owner->Room;
+    closed.RoomClosed = 1;
+    owner->Client.Send(BuildRoomSettingsUpdate(owner->Session, closed));
+    std::optional<TBytes> alert = member->Client.WaitFor(RoomAlert);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ((*alert)[28], 4) << "room closed";
+    EXPECT_TRUE(member->Client.WaitClosed());
+    EXPECT_TRUE(owner->Client.Connected());
+    EXPECT_TRUE(staff->Client.Connected());
+    EXPECT_TRUE(staff->Client.WaitFor(UserLeft));
+    EXPECT_EQ(Refusal(10007, 1001), ServerText(TServerText::RoomClosed));
+}
+
+// A well-formed request of a random command with random fields, most of them
+// naming the sender's session so that they pass the header check.
+TBytes RandomRequest(std::mt19937& random, const TTestMember& m, const std::vector<uint32_t>& ids)
+{
+    std::vector<const TChatCommandInfo*> sent;
+    for (const TChatCommandInfo& c : ChatCommands)
+        if (c.Sent() && c.Command != TChatCommand::EnterRoom && c.Command != TChatCommand::EnterRoomAck &&
+            c.Command != TChatCommand::LeaveRoom)
+            sent.push_back(&c);
+    const TChatCommandInfo& command = *sent[random() % sent.size()];
+    const std::size_t textLength = command.Tail.Kind == TFrameTailKind::CountedText ? random() % 64 : 0;
+    TBytes frame(static_cast<std::size_t>(command.OutSize) + textLength);
+    for (uint8_t& b : frame)
+        b = static_cast<uint8_t>(random());
+    const uint32_t magic = 5049;
+    const uint32_t code = command.Code();
+    std::memcpy(frame.data(), &magic, 4);
+    std::memcpy(frame.data() + 4, &code, 4);
+    if (command.Tail.Kind == TFrameTailKind::CountedText) {
+        const auto n = static_cast<uint32_t>(textLength);
+        std::memcpy(frame.data() + command.Tail.Offset, &n, 4);
+        std::fill(frame.end() - command.Tail.Trailer, frame.end(), 0);
+    }
+    const bool ownSession = random() % 30 != 0;
+    const uint32_t target = ids[random() % ids.size()];
+    VisitFrameType<TFrameDirection::Out>(code, [&](auto type) {
+        using T = typename decltype(type)::type;
+        T f;
+        std::memcpy(&f, frame.data(), sizeof f);
+        if (ownSession) {
+            if constexpr (requires { f.Head.UserId; })
+                f.Head.UserId = m.Session.UserId;
+            if constexpr (requires { f.Head.SessionToken; })
+                f.Head.SessionToken = m.Session.SessionToken;
+            if constexpr (requires { f.Head.RoomId; })
+                f.Head.RoomId = m.Room.RoomId;
+            if constexpr (requires { f.UserId; })
+                f.UserId = m.Session.UserId;
+            if constexpr (requires { f.SessionToken; })
+                f.SessionToken = m.Session.SessionToken;
+            if constexpr (requires { f.RoomId; })
+                f.RoomId = m.Room.RoomId;
+        }
+        // Mostly members who are there, so that the handlers go past their first checks.
+        if constexpr (requires { f.TargetId; })
+            f.TargetId = target;
+        if constexpr (requires { f.ReceiverId; })
+            f.ReceiverId = target;
+        if constexpr (requires { f.HostId; })
+            f.HostId = target;
+        if constexpr (requires { f.ViewerId; })
+            f.ViewerId = target;
+        if constexpr (requires { f.RequesterId; })
+            f.RequesterId = target;
+        if constexpr (requires { f.Index; })
+            f.Index = static_cast<int16_t>(random() % 6) - 1;
+        if constexpr (requires { f.MicType; })
+            f.MicType = static_cast<int16_t>(random() % 7) - 1;
+        if constexpr (requires { f.Count; })
+            f.Count = random() % 4 ? random() % 20 : random();
+        if constexpr (requires { f.GiftId; })
+            f.GiftId = random() % 60;
+        std::memcpy(frame.data(), &f, sizeof f);
+    });
+    return frame;
+}
+
+TEST_F(RoomServiceTest, RandomRequestsNeverBreakTheServerOrItsBalances)
+{
+    const std::vector<uint32_t> ids = {10001, 10006, 10010, 10007, 424242};
+    std::vector<std::unique_ptr<TTestMember>> members;
+    for (uint32_t id : {10001u, 10006u, 10010u})
+        members.push_back(Enter(id));
+    std::mt19937 random(20240611);
+    int sent = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (auto& m : members) {
+            if (!m)
+                continue;
+            for (int i = 0; i < 15; ++i, ++sent)
+                m->Client.Send(RandomRequest(random, *m, ids));
+            // Each round ends when the server has answered a keep-alive, or let the member go.
+            m->Client.Send(BuildKeepAlive(m->Session));
+            WaitUntil([&] { return !m->Client.Connected() || !m->Client.Collect(4379u, 0).empty(); });
+            if (!m->Client.Connected()) {
+                const uint32_t id = m->Id();
+                m = std::make_unique<TTestMember>();
+                if (!m->Enter(RoomPort(), id, 1001))
+                    m.reset();  // put on a black list, or the room was closed
+            }
+        }
+    }
+    ASSERT_GT(sent, 1000);
+    ASSERT_TRUE(members[2]) << "the site manager is never locked out";
+    for (uint32_t id : ids)
+        if (std::optional<TBalances> b = Store().GetBalances(id)) {
+            EXPECT_GE(b->Coins, 0);
+            EXPECT_GE(b->Points, 0);
+            EXPECT_GE(b->BankCoins, 0);
+        }
+    int present = 0;
+    for (auto& m : members)
+        present += m && m->Client.Connected();
+    EXPECT_EQ(Server->Registry().Count(1001), present);
+    // The site manager is never locked out and the room still works.
+    auto manager = Enter(10010, 1002);
+    auto other = Enter(10008, 1002);
+    manager->Client.Send(BuildChatSend(manager->Session, 0, "", 0, 0, "still fine"));
+    EXPECT_TRUE(other->Client.WaitFor(ChatMessage));
 }
 
 }  // namespace
