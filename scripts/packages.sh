@@ -6,9 +6,8 @@ SOLVANE_PACKAGES=(
   libssl-dev libsimpleini-dev libpugixml-dev
   libgif-dev fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgif-dev fonts-noto-cjk
   python3 unicode-data
-  qt6-webengine-dev qt6-webchannel-dev node-dompurify
+  qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev fonts-noto-cjk
 )
 
 # Installs whatever is missing, with one apt-get update first.
