@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/room/EmotionForm.h"
 #include "client/shell/PasswordVault.h"
 #include "client/shell/WebPages.h"
 #include "shared/APIUtils.h"
@@ -80,6 +81,12 @@ void TgQuenry::SetDialogs(std::unique_ptr<TDialogs> dialogs)
 void TgQuenry::SetVault(std::unique_ptr<IPasswordVault> vault)
 {
     FVault = std::move(vault);
+}
+
+TfrmEmotion& TgQuenry::EmotionPicker()
+{
+    if (!FEmotionPicker) FEmotionPicker = std::make_unique<TfrmEmotion>(EmotionCatalogue, EmotionFolderPath());
+    return *FEmotionPicker;
 }
 
 QWebEngineProfile* TgQuenry::WebProfile()

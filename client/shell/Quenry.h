@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "client/room/ColorWordManager.h"
+#include "client/room/EmotionManager.h"
 #include "client/room/MaskOffSet.h"
 #include "client/shell/Dialogs.h"
 #include "client/shell/ImageList.h"
@@ -20,6 +22,7 @@
 
 class IPasswordVault;
 class QWebEngineProfile;
+class TfrmEmotion;
 
 class TgQuenry {
 public:
@@ -51,6 +54,14 @@ public:
 
     TMaskOffSet MaskOffSet;
 
+    // The emotion and colour-word catalogues, empty until first loaded: the emotion picker
+    // loads the emotions, the first room window the colour words.
+    TEmotionManager EmotionCatalogue;
+    TColorWordManager ColorWordCatalogue;
+    // The program's one emotion picker over the program folder's "emotions", built on the
+    // first call (the hall's creation); every window that offers emotions shows it.
+    TfrmEmotion& EmotionPicker();
+
     // The readers of the two gift catalogues ("GiftItem\gift.xml" and
     // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's
     // loader thread runs them once at start-up.
@@ -73,4 +84,5 @@ private:
     std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<IPasswordVault> FVault;
     QWebEngineProfile* FWebProfile = nullptr;
+    std::unique_ptr<TfrmEmotion> FEmotionPicker;
 };
