@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -135,48 +136,58 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
 
 QWidget* TframeChatView::BuildToolbar()
 {
-    auto* bar = new QWidget(this);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(2, 0, 2, 0);
-    layout->setSpacing(2);
+    // Two rows of tools, so all of them show in the room window's narrow centre; a row that
+    // still does not fit moves its last tools behind its extension button.
+    auto* area = new QWidget(this);
+    auto* rows = new QVBoxLayout(area);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const auto row = [this, area, rows] {
+        auto* bar = new QToolBar(area);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // The icon legend is offered on the tool bar's own menu.
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [this, bar](const QPoint& at) { FIconMenu->popup(bar->mapToGlobal(at)); });
+        rows->addWidget(bar);
+        return bar;
+    };
 
-    layout->addWidget(new QLabel(QStringLiteral("对"), bar));
-    FTargetBox = new QComboBox(bar);
+    QToolBar* first = row();
+    first->addWidget(new QLabel(QStringLiteral(" 对 "), first));
+    FTargetBox = new QComboBox(first);
     FTargetBox->setEditable(false);
     FTargetBox->setMinimumContentsLength(8);
     FTargetBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FTargetBox->addItem(FromGbk(FrameText(TFrameText::Everyone)));
     FTargetBox->setCurrentIndex(0);
-    layout->addWidget(FTargetBox);
-    FStealthily = new QCheckBox(QStringLiteral("悄悄话"), bar);
+    first->addWidget(FTargetBox);
+    FStealthily = new QCheckBox(QStringLiteral("悄悄话"), first);
     FStealthily->setEnabled(false);
-    layout->addWidget(FStealthily);
+    first->addWidget(FStealthily);
+    FSelectFont = SpeedButton("字体", first);
+    FSelectEmotion = SpeedButton("表情", first);
+    FVipEmotion = SpeedButton("彩字", first);
+    FLaba = SpeedButton("小喇叭", first);
+    for (QToolButton* button : {FSelectFont, FSelectEmotion, FVipEmotion, FLaba}) first->addWidget(button);
 
-    FSelectFont = SpeedButton("字体", bar);
-    FSelectEmotion = SpeedButton("表情", bar);
-    FVipEmotion = SpeedButton("彩字", bar);
-    FLaba = SpeedButton("小喇叭", bar);
-    FMaskOffSet = SpeedButton("屏蔽设置", bar);
-    FClearScreen = SpeedButton("清屏", bar);
-    FShake = SpeedButton("抖动", bar);
-    FBet = SpeedButton("骰子", bar);
-    FFavorites = SpeedButton("收藏房间", bar);
-    FRoomNotice = SpeedButton("临时公告", bar);
-    for (QToolButton* button : {FSelectFont, FSelectEmotion, FVipEmotion, FLaba, FMaskOffSet, FClearScreen, FShake,
-                                FBet, FFavorites, FRoomNotice})
-        layout->addWidget(button);
-    FAutoReply = new QPushButton(QStringLiteral("自动回复"), bar);
-    layout->addWidget(FAutoReply);
-    FScroll = new QCheckBox(QStringLiteral("滚屏"), bar);
+    QToolBar* second = row();
+    FMaskOffSet = SpeedButton("屏蔽设置", second);
+    FClearScreen = SpeedButton("清屏", second);
+    FShake = SpeedButton("抖动", second);
+    FBet = SpeedButton("骰子", second);
+    FFavorites = SpeedButton("收藏房间", second);
+    FRoomNotice = SpeedButton("临时公告", second);
+    for (QToolButton* button : {FMaskOffSet, FClearScreen, FShake, FBet, FFavorites, FRoomNotice})
+        second->addWidget(button);
+    FAutoReply = new QPushButton(QStringLiteral("自动回复"), second);
+    second->addWidget(FAutoReply);
+    FScroll = new QCheckBox(QStringLiteral("滚屏"), second);
     FScroll->setChecked(true);
-    layout->addWidget(FScroll);
-    layout->addStretch();
-
-    // The icon legend is offered on the toolbar's own menu.
-    bar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(bar, &QWidget::customContextMenuRequested, this,
-            [this, bar](const QPoint& at) { FIconMenu->popup(bar->mapToGlobal(at)); });
-    return bar;
+    second->addWidget(FScroll);
+    return area;
 }
 
 void TframeChatView::BuildMenus()

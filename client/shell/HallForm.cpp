@@ -143,6 +143,7 @@ TfrmHall::TfrmHall(TgQuenry& quenry, QString transportFolder, QString lockFolder
     FGiftLoader->AddCatalogue(QStringLiteral("GiftItem/gift.xml"), FQuenry.GiftCatalogueReader);
     FGiftLoader->AddCatalogue(QStringLiteral("GiftItem/WorldGift.xml"), FQuenry.WorldGiftCatalogueReader);
     FGiftLoader->start();
+    FQuenry.EmotionPicker();
     move(0, 0);
 }
 

@@ -362,8 +362,6 @@ void TfrmLogin::SaveLoginSettings()
     const QString config = FSettings->Save(cbbUserID->currentText().trimmed(), FLoginKind == 2,
                                            ckNotepwd->isChecked(), edtPassword->text());
     if (config.isEmpty()) return;
-    FQuenry.MaskFlags.SetFile(config);
-    // The chat frame's blocking settings (the room's masks) come from the same file.
     FQuenry.MaskOffSet.SetConfigFile(config);
     FQuenry.MaskOffSet.Load();
 }

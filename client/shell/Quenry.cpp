@@ -51,12 +51,6 @@ TgQuenry::~TgQuenry()
     delete FWebProfile;
 }
 
-TfrmEmotion* TgQuenry::EmotionPicker()
-{
-    if (!FEmotionPicker) FEmotionPicker = std::make_unique<TfrmEmotion>(Emotions, EmotionFolderPath());
-    return FEmotionPicker.get();
-}
-
 TSecureWebProfile& TgQuenry::ChatProfile()
 {
     if (!FChatProfile) FChatProfile = std::make_unique<TSecureWebProfile>();
@@ -95,6 +89,12 @@ void TgQuenry::SetDialogs(std::unique_ptr<TDialogs> dialogs)
 void TgQuenry::SetVault(std::unique_ptr<IPasswordVault> vault)
 {
     FVault = std::move(vault);
+}
+
+TfrmEmotion& TgQuenry::EmotionPicker()
+{
+    if (!FEmotionPicker) FEmotionPicker = std::make_unique<TfrmEmotion>(EmotionCatalogue, EmotionFolderPath());
+    return *FEmotionPicker;
 }
 
 QWebEngineProfile* TgQuenry::WebProfile()

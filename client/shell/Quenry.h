@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "client/shell/Dialogs.h"
-#include "client/shell/ImageList.h"
-#include "client/shell/MaskFlags.h"
-#include "client/shell/ResDll.h"
-#include "client/shell/SealList.h"
 #include "client/room/ColorWordManager.h"
 #include "client/room/EmotionManager.h"
 #include "client/room/MaskOffSet.h"
+#include "client/shell/Dialogs.h"
+#include "client/shell/ImageList.h"
+#include "client/shell/ResDll.h"
+#include "client/shell/SealList.h"
 #include "client/shell/UserFont.h"
 
 class IPasswordVault;
@@ -55,16 +54,17 @@ public:
     QString skinData1;
     QString skinData2;
 
-    TMaskFlags MaskFlags;
+    TMaskOffSet MaskOffSet;
+
+    // The emotion and colour-word catalogues, empty until first loaded: the emotion picker
+    // loads the emotions, the first room window the colour words.
+    TEmotionManager EmotionCatalogue;
+    TColorWordManager ColorWordCatalogue;
+    // The program's one emotion picker over the program folder's "emotions", built on the
+    // first call (the hall's creation); every window that offers emotions shows it.
+    TfrmEmotion& EmotionPicker();
     // The seal catalogue, read when the first room window opens.
     TSealList Seals{PngSeal, imgSeal};
-    // The colour words, read when the first room window opens.
-    TColorWordManager ColorWords;
-    // The member's blocking settings of the rooms, loaded after the sign-in.
-    TMaskOffSet MaskOffSet;
-    // The emotion catalogue and its picker, shared by every room window.
-    TEmotionManager Emotions;
-    TfrmEmotion* EmotionPicker();
 
     // The readers of the two gift catalogues ("GiftItem\gift.xml" and
     // "GiftItem\WorldGift.xml"), set by the catalogues' owner; the hall's

@@ -23,6 +23,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/gifts/ChatHorn.h"
+#include "client/gifts/LabaForm.h"
+#include "client/gifts/RollingTipPanel.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -32,7 +35,7 @@
 #include "client/room/UserListRules.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
-#include "client/shell/HtmlPagePane.h"
+#include "client/shell/HtmlRoomNote.h"
 #include "client/shell/RoomViewSink.h"
 #include "client/shell/SealList.h"
 #include "engine/ChatData.h"
@@ -57,13 +60,6 @@ const std::string& Gbk(const char* utf8)
 constexpr char TextReconnecting[] = "正在重连服务器....";
 // Follows "name(id)".
 constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
-
-std::string WithBreak(std::string_view html)
-{
-    std::string line(html);
-    line += "<BR>";
-    return line;
-}
 
 QLabel* NewLabel(const QString& text, QWidget* parent, const char* name = nullptr)
 {
@@ -163,8 +159,8 @@ void TfrmRoom::BuildWindow()
 
     frameChatView = new TframeChatView(FQuenry.ChatProfile(), FQuenry.MaskOffSet, FQuenry.WordFilter, this);
     frameChatView->setObjectName(QStringLiteral("frameChatView"));
-    // The rolling banner is a plain page in the frame's top panel until the banner component comes.
-    RollingTip = new THtmlPagePane(FQuenry.ChatProfile(), frameChatView->pnlTop());
+    // The rolling banner in the frame's top panel.
+    RollingTip = new TRollingTipPanel(FQuenry.ChatProfile(), frameChatView->pnlTop());
     RollingTip->setObjectName(QStringLiteral("RollingTip"));
     auto* tipLayout = frameChatView->pnlTop()->layout();
     if (!tipLayout) tipLayout = new QVBoxLayout(frameChatView->pnlTop());
@@ -210,7 +206,7 @@ QWidget* TfrmRoom::BuildTopBar()
     row->addWidget(btnRoomOwnerSetting);
     row->addStretch(1);
 
-    HTMLRoomNote = new THtmlPagePane(FQuenry.ChatProfile(), pnlTop);
+    HTMLRoomNote = new THTMLRoomNote(FQuenry.ChatProfile(), pnlTop);
     HTMLRoomNote->setObjectName(QStringLiteral("HTMLRoomNote"));
     HTMLRoomNote->setFixedSize(269, 24);
     row->addWidget(HTMLRoomNote);
@@ -287,7 +283,7 @@ QWidget* TfrmRoom::BuildRightColumn()
     auto* hornLayout = new QVBoxLayout(pnlHorn);
     hornLayout->setContentsMargins(0, 0, 0, 0);
     hornLayout->setSpacing(0);
-    ChatHorn = new THtmlChatView(FQuenry.ChatProfile(), pnlHorn);
+    ChatHorn = new TChatHorn(FQuenry.ChatProfile(), pnlHorn);
     ChatHorn->setObjectName(QStringLiteral("ChatHorn"));
     hornLayout->addWidget(ChatHorn, 1);
     // The row of the two picture buttons of the member commands.
@@ -353,15 +349,14 @@ void TfrmRoom::ConnectComponents()
 
     // 1 and 7. The chat frame: its room side (checks before the engine, the reply and
     // colour-word menus, the links) and the member's chat font.
-    FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWords, FQuenry.EmotionPicker(),
+    FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWordCatalogue, &FQuenry.EmotionPicker(),
                                         this);
     frameChatView->OnChangeFont = [this](const std::string& text) { ChatFontChanged(text); };
 
     // 8. The room note's background, the rolling banner and the loudspeaker pane.
     const QString noteBack = ResolveProgramPath(QStringLiteral("Dat/NoteBK.bmp"));
     HTMLRoomNote->Setup(noteBack, QStringLiteral("#FEE9BC"));
-    RollingTip->Setup(QString(), QStringLiteral("#FFFFFF"));
-    ChatHorn->Initialize();
+
 }
 
 // ---------------------------------------------------------------- entering
@@ -569,7 +564,7 @@ void TfrmRoom::RoomNote(std::string_view html)
 
 void TfrmRoom::Horn(std::string_view html)
 {
-    ChatHorn->AppendHtml(WithBreak(html));
+    ChatHorn->ShowHorn(html);
 }
 
 void TfrmRoom::UserEntered(uint32_t userId, std::string_view name, int face, int role, int vipLevel, int weekStar,
@@ -633,7 +628,7 @@ void TfrmRoom::ColorWord(std::string_view senderName, std::string_view targetNam
                          uint32_t senderId, uint32_t targetId, int senderRole, int senderVip, int targetRole,
                          int targetVip, int senderSeal, int targetSeal)
 {
-    const std::optional<std::string> word = FQuenry.ColorWords.FindColorWord(ColorWordIndex(message));
+    const std::optional<std::string> word = FQuenry.ColorWordCatalogue.FindColorWord(ColorWordIndex(message));
     if (!word) return;
     ShowChatHtml(FormatColorWordLine(senderName, targetName, *word, senderId, targetId, senderRole, senderVip,
                                      targetRole, targetVip, senderSeal, targetSeal),
@@ -667,10 +662,21 @@ void TfrmRoom::SelectUser(int64_t userId)
     UserList->SelectUser(static_cast<int32_t>(userId));
 }
 
-// The gift panel, the loudspeaker window, the notice windows and the icon
-// legend are not part of the room window yet: their buttons have nothing to open.
+// The gift panel, the notice windows and the icon legend are not part of the
+// room window yet: their buttons have nothing to open.
 void TfrmRoom::SelectGiftReceiver(int64_t, const std::string&) {}
-void TfrmRoom::OpenLoudspeaker() {}
+void TfrmRoom::OpenLoudspeaker()
+{
+    // Made once and shown again; the window goes with the room.
+    if (!FLaba) {
+        FLaba = new TfrmLaba(FQuenry.ChatProfile(), FQuenry.UserFonts.LabaFont, FQuenry.UserConfigPath,
+                             &FQuenry.EmotionPicker(), this);
+        FLaba->OnSendLaba = [this](const std::string& html, bool world) { SendLaba(Engine(), html, world); };
+    }
+    FLaba->show();
+    FLaba->raise();
+    FLaba->activateWindow();
+}
 void TfrmRoom::OpenSystemNotice() {}
 void TfrmRoom::OpenRoomNotice() {}
 void TfrmRoom::OpenIconLegend() {}

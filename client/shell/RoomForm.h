@@ -30,11 +30,13 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class TChatHorn;
 class TChatRoomActions;
-class THtmlPagePane;
+class TRollingTipPanel;
+class TfrmLaba;
+class THTMLRoomNote;
 class TRoomViewSink;
 class TframeChatView;
-class THtmlChatView;
 class TUserListPanel;
 class TgQuenry;
 struct TSessionRecord;
@@ -118,7 +120,7 @@ public:
     QLabel* lbID;
     QLabel* lbName;
     QPushButton* btnRoomOwnerSetting;
-    THtmlPagePane* HTMLRoomNote;
+    THTMLRoomNote* HTMLRoomNote;
     QToolButton* btnMinimize;
     QToolButton* btnMaximize;
     QToolButton* btnClose;
@@ -130,12 +132,12 @@ public:
     TUserListPanel* UserList;
     QToolButton* btnLookMe;
     QFrame* pnlHorn;
-    THtmlChatView* ChatHorn;
+    TChatHorn* ChatHorn;
     QFrame* pnlGift;
     QLabel* lbPoints;
     QLabel* lbCoins;
     TframeChatView* frameChatView;
-    THtmlPagePane* RollingTip;  // in the chat frame's top panel
+    TRollingTipPanel* RollingTip;  // in the chat frame's top panel
     QTimer* TimerShake;
     QTimer* tmrReConnect;
 
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<IRoomEngineLoader> FEngineLoader;
     IClientEngine** FEngine = nullptr;
     TChatRoomActions* FChatActions = nullptr;
+    TfrmLaba* FLaba = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "client/gifts/ChatHorn.h"
+#include "client/gifts/RollingTipPanel.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/EmotionManager.h"
@@ -25,7 +27,7 @@
 #include "client/room/SecureScheme.h"
 #include "client/room/UserListPanel.h"
 #include "client/shell/Dialogs.h"
-#include "client/shell/HtmlPagePane.h"
+#include "client/shell/HtmlRoomNote.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
 #include "client/shell/WebPages.h"
@@ -186,9 +188,10 @@ int main(int argc, char** argv)
             Wait(
                 [&] {
                     for (THtmlChatView* view : {viewer->frameChatView->hcvPublic(), viewer->frameChatView->hcvPrivate(),
-                                                viewer->ChatHorn, static_cast<THtmlChatView*>(viewer->HTMLRoomNote)})
+                                                static_cast<THtmlChatView*>(viewer->ChatHorn),
+                                                static_cast<THtmlChatView*>(viewer->HTMLRoomNote)})
                         if (!view->Idle()) return false;
-                    return true;
+                    return viewer->RollingTip->Idle();
                 },
                 60000);
             // The member drags the splitter so the private lines get more room.

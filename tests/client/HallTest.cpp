@@ -13,6 +13,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include "client/room/EmotionForm.h"
 #include "client/shell/HallDialogs.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/HallRules.h"
@@ -314,6 +315,15 @@ protected:
     std::vector<std::unique_ptr<TFakeRoom>> Rooms;
     bool FailCreation = false;
 };
+
+TEST_F(HallWindowTest, CreationBuildsTheEmotionPickerOnce)
+{
+    // The picker loaded the (here missing) catalogue while the hall was created.
+    EXPECT_TRUE(Quenry->EmotionCatalogue.Loaded());
+    EXPECT_EQ(Quenry->EmotionPicker().TabCount(), 0);
+    EXPECT_EQ(&Quenry->EmotionPicker(), &Quenry->EmotionPicker());
+    EXPECT_FALSE(Quenry->ColorWordCatalogue.Loaded()); // the first room window loads it
+}
 
 TEST_F(HallWindowTest, AppliesTheLoginReply)
 {

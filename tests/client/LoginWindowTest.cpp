@@ -114,7 +114,9 @@ TEST_F(LoginWindowTest, SuccessShowsTheMemberInTheHall)
     const QString config = Folder.Path(QStringLiteral("Users/10001/Config.dat"));
     EXPECT_TRUE(QFile::exists(config));
     EXPECT_EQ(TIniFile(config).ReadString("user", "isp", ""), "0");
-    EXPECT_EQ(w.Quenry->MaskFlags.File(), config);
+    EXPECT_EQ(w.Quenry->MaskOffSet.ConfigFile(), config);
+    // The blocking settings were loaded and written back whole.
+    EXPECT_EQ(TIniFile(config).ReadSection("MaskOff").size(), 10u);
 }
 
 TEST_F(LoginWindowTest, RefusalShowsTheServersTextAndKeepsTheWindowUsable)

@@ -54,6 +54,7 @@ public:
     std::vector<uint32_t> Servers;
     std::vector<TEnterCall> Enters;
     std::vector<TChatCall> Chats;
+    std::vector<std::pair<std::string, int16_t>> Loudspeakers;
     int Leaves = 0;
     int Shutdowns = 0;
     bool Released = false;  // the window let go of it
@@ -113,7 +114,7 @@ public:
     void ManageUser(uint8_t, uint32_t) override {}
     void SendRoomNotice(const char*) override {}
     void SendSystemMessage(const char*) override {}
-    void SendLoudspeaker(const char*, int16_t) override {}
+    void SendLoudspeaker(const char* text, int16_t kind) override { Loudspeakers.emplace_back(text, kind); }
     const TRoomRecord* GetRoom() override { return &RoomRecord; }
     const TRoomTexts* GetRoomTexts() override { return &Texts; }
     void UpdateRoom(const TRoomRecord*, uint8_t, const TRoomTexts*, uint8_t) override {}

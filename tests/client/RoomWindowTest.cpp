@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QWebEngineScript>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include "client/room/SecureScheme.h"
 #include <iostream>
 #include <QCloseEvent>
@@ -22,6 +23,9 @@
 
 #include <functional>
 
+#include "client/gifts/ChatHorn.h"
+#include "client/gifts/LabaForm.h"
+#include "client/gifts/RollingTipPanel.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/FontFrame.h"
 #include "client/room/HtmlChatEdit.h"
@@ -29,7 +33,7 @@
 #include "client/shell/Quenry.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/RoomForm.h"
-#include "client/shell/HtmlPagePane.h"
+#include "client/shell/HtmlRoomNote.h"
 #include "shared/FormatInfo.h"
 #include "shared/IniFile.h"
 #include "tests/client/RoomTestSupport.h"
@@ -51,7 +55,7 @@ protected:
         Quenry->SetDialogs(std::move(dialogs));
         Quenry->WordFilter = {G("坏词")};
         // The program-wide catalogues as the first room window would find them.
-        Quenry->ColorWords.LoadFromXml("<words><item><index>1</index><Name>hi</Name><html>&lt;b&gt;hello&lt;/b&gt;"
+        Quenry->ColorWordCatalogue.LoadFromXml("<words><item><index>1</index><Name>hi</Name><html>&lt;b&gt;hello&lt;/b&gt;"
                                        "</html></item><item><index>2</index><Name>yo</Name>"
                                        "<html>&lt;i&gt;yo&lt;/i&gt;</html></item></words>",
                                        "");
@@ -118,6 +122,20 @@ protected:
     }
 
     std::vector<std::string> PublicLines() { return Lines(*Frame->hcvPublic()); }
+    // The text of a page once it has shown what it was given.
+    static QString PageText(TRollingTipPanel& tip)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return tip.Idle(); }, 30000));
+        QString text;
+        bool done = false;
+        tip.page()->runJavaScript(QStringLiteral("document.body.innerText"), QWebEngineScript::ApplicationWorld,
+                                  [&](const QVariant& value) {
+                                      text = value.toString();
+                                      done = true;
+                                  });
+        EXPECT_TRUE(WaitUntil([&] { return done; }));
+        return text.trimmed();
+    }
     std::vector<std::string> PrivateLines() { return Lines(*Frame->hcvPrivate()); }
     // Lets deferred work run (boxes and closing after an engine report).
     static void Settle() { QTest::qWait(20); }
@@ -152,8 +170,7 @@ TEST_F(RoomWindowTest, CreatedHiddenWithItsEngineAndTheLayoutSizes)
 
     Window->resize(1008, 720);
     Window->layout()->activate();
-    EXPECT_EQ(Window->height(), 720);
-    EXPECT_GE(Window->width(), 1008);  // wider only where the chat frame needs more
+    EXPECT_EQ(Window->size(), QSize(1008, 720));
     EXPECT_EQ(Window->pnlTop->height(), 49);
     for (QFrame* mic : {Window->frameAV1, Window->frameAV2, Window->frameAV3}) EXPECT_EQ(mic->size(), QSize(242, 206));
     EXPECT_EQ(Window->frameAV1->parentWidget()->width(), 244);
@@ -246,8 +263,8 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
          [&] { EXPECT_EQ(PublicLines().back(), "<b>pub</b>"); }},
         {"ShowMessage private", [&] { Sink().ShowMessage("<b>priv</b>", 0, 2); },
          [&] { EXPECT_EQ(PrivateLines().back(), "<b>priv</b>"); }},
-        {"ShowRollingTip", [&] { Sink().ShowRollingTip("<i>tip</i>"); Sink().ShowRollingTip("<i>tip2</i>"); },
-         [&] { EXPECT_EQ(Lines(*Window->RollingTip), (std::vector<std::string>{"<i>tip</i>", "<i>tip2</i>"})); }},
+        {"ShowRollingTip", [&] { Sink().ShowRollingTip("<i>first</i>"); Sink().ShowRollingTip("<i>second</i>"); },
+         [&] { EXPECT_EQ(PageText(*Window->RollingTip), QStringLiteral("second")); }},
         {"ShowRoomNote", [&] { Sink().ShowRoomNote(note.c_str()); },
          [&] { EXPECT_EQ(Lines(*Window->HTMLRoomNote).back(), note); }},
         {"ShowHorn", [&] { Sink().ShowHorn("<u>horn</u>"); },
@@ -427,6 +444,22 @@ TEST_F(RoomWindowTest, AutoReplyAnswersAWhisperWithTheEditsFont)
     EXPECT_EQ(reply.Html, "<FONT STYLE=\"font:10pt x; color:#000000\">" + G("我不在") + "</FONT>");
 }
 
+TEST_F(RoomWindowTest, TheLoudspeakerButtonOpensOneLoudspeakerWindowThatSendsThroughTheEngine)
+{
+    Enter();
+    Window->OpenLoudspeaker();
+    auto* laba = Window->findChild<TfrmLaba*>();
+    ASSERT_NE(laba, nullptr);
+    EXPECT_TRUE(laba->isVisible());
+    laba->hide();
+    Window->OpenLoudspeaker();
+    EXPECT_EQ(Window->findChildren<TfrmLaba*>().size(), 1);
+    EXPECT_TRUE(laba->isVisible());
+    laba->OnSendLaba("<b>hi</b>", true);
+    ASSERT_EQ(Engine().Loudspeakers.size(), 1u);
+    EXPECT_EQ(Engine().Loudspeakers[0], std::make_pair(std::string("<b>hi</b>"), int16_t(1)));
+}
+
 TEST_F(RoomWindowTest, AChangedChatFontIsKeptAndWrittenToTheMembersSettings)
 {
     TTempProgramFolder folder;
@@ -594,9 +627,9 @@ TEST_F(RoomWindowTest, ThePagesOfTheRoomLoad)
 {
     Enter();
         EXPECT_TRUE(WaitUntil([&] { return Frame->hceChat()->Editable(); }, 30000));
-    for (THtmlChatView* view : {Frame->hcvPublic(), Frame->hcvPrivate(), Window->ChatHorn,
-                                static_cast<THtmlChatView*>(Window->HTMLRoomNote),
-                                static_cast<THtmlChatView*>(Window->RollingTip)}) {
+    EXPECT_TRUE(WaitUntil([&] { return Window->RollingTip->Idle(); }, 30000));
+    for (THtmlChatView* view : {Frame->hcvPublic(), Frame->hcvPrivate(), static_cast<THtmlChatView*>(Window->ChatHorn),
+                                static_cast<THtmlChatView*>(Window->HTMLRoomNote)}) {
         EXPECT_TRUE(WaitUntil([&] { return view->Idle(); }, 30000)) << view->objectName().toStdString();
         EXPECT_EQ(view->page()->url(), StartPageUrl(QStringLiteral("template")));
     }

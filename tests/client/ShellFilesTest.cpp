@@ -9,7 +9,6 @@
 #include "client/shell/ImageList.h"
 #include "client/shell/LocalFiles.h"
 #include "client/shell/LoginSettings.h"
-#include "client/shell/MaskFlags.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/ResDll.h"
 #include "shared/GbkText.h"
@@ -164,19 +163,6 @@ TEST_F(LoginSettingsTest, UnsafeAccountTextWritesNothingOutsideUsers)
     EXPECT_FALSE(QFile::exists(Folder.Path(QStringLiteral("Config.dat"))));
     EXPECT_FALSE(QFile::exists(Folder.Path(QStringLiteral("evil"))));
     EXPECT_EQ(ReadLastAccount(), QString());
-}
-
-TEST(MaskFlags, ReadAndWrittenByNumber)
-{
-    TTempProgramFolder folder;
-    folder.Write(QStringLiteral("c.dat"), "[maskoff]\r\nPrivateChat=1\r\nLuckWinning=1\r\n");
-    TMaskFlags flags;
-    flags.SetFile(folder.Path(QStringLiteral("c.dat")));
-    EXPECT_FALSE(flags.Get(0));
-    EXPECT_TRUE(flags.Get(1));
-    EXPECT_TRUE(flags.Get(9));
-    flags.Set(3, true);
-    EXPECT_EQ(TIniFile(folder.Path(QStringLiteral("c.dat"))).ReadString("MaskOff", "Gift", ""), "1");
 }
 
 // ---------------------------------------------------------------- pictures

@@ -51,10 +51,18 @@ TEST(ReplyInputWeb, EnterInTheEditTakesTheReply)
 {
     TShownInput input = ShowInput("");
     THtmlChatEdit& edit = input.Editor->Edit();
-    ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
-    edit.FocusEdit();
-    QTest::keyClicks(InputWidget(edit), QStringLiteral("see you"));
-    ASSERT_TRUE(WaitUntil([&] { return edit.Idle() && edit.TextLength() == 7; }));
+    // Offscreen, keys sent before the page has taken focus can be lost on a busy machine:
+    // focus and type again until the text arrived.
+    bool typed = false;
+    for (int attempt = 0; attempt < 4 && !typed; ++attempt) {
+        edit.ClearEdit();
+        input.Window->activateWindow();
+        edit.FocusEdit();
+        ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
+        QTest::keyClicks(InputWidget(edit), QStringLiteral("see you"));
+        typed = WaitUntil([&] { return edit.Idle() && edit.TextLength() == 7; }, 5000);
+    }
+    ASSERT_TRUE(typed);
     QTest::keyClick(InputWidget(edit), Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return input.Window->result() == QDialog::Accepted; }));
     EXPECT_EQ(input.Window->Result(), "see you");

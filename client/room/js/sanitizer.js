@@ -122,6 +122,11 @@
                    'border', 'color', 'face', 'size', 'bgcolor', 'scrollamount',
                    'scrolldelay', 'direction', 'behavior', 'loop'],
     ALLOWED_URI_REGEXP: /^(?:(?:id|rm|mic|mic1|https?):|solvane:\/\/app\/pic\/)/i,
+    // Attributes that hold no address: without this DOMPurify checks their values against
+    // the address pattern above and drops them ("red", "100%", "2").
+    ADD_URI_SAFE_ATTR: ['align', 'valign', 'nowrap', 'width', 'height', 'cellpadding', 'cellspacing',
+                        'border', 'color', 'face', 'size', 'bgcolor', 'scrollamount', 'scrolldelay',
+                        'direction', 'behavior', 'loop'],
     ALLOW_DATA_ATTR: false,
     // Sanitized where it was parsed: nothing is serialized and parsed again.
     IN_PLACE: true

@@ -1,7 +1,6 @@
-// A small page that shows one HTML page at a time, each in place of the one
-// before: the room note of the room window's top bar (a castle banner) and the
-// chat frame's rolling tip. Links in it are never followed and it offers no
-// context menu.
+// The room note of the room window's top bar: a small page that shows the
+// latest note (a castle banner) in place of the one before, on the note's
+// background. Links in it are never followed and it offers no context menu.
 #pragma once
 
 #include <QString>
@@ -10,17 +9,16 @@
 
 #include "client/room/HtmlChatView.h"
 
-class THtmlPagePane : public THtmlChatView {
+class THTMLRoomNote : public THtmlChatView {
     Q_OBJECT
 
 public:
-    explicit THtmlPagePane(TSecureWebProfile& profile, QWidget* parent = nullptr);
+    explicit THTMLRoomNote(TSecureWebProfile& profile, QWidget* parent = nullptr);
 
     // Background picture (a path under the program folder, empty for none) and colour.
     void Setup(const QString& picturePath, const QString& colour);
     // The page (GBK HTML) replaces whatever the pane showed.
     void ShowNote(std::string_view page);
-    void SetTip(std::string_view page) { ShowNote(page); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,4 +1,4 @@
-#include "client/shell/HtmlPagePane.h"
+#include "client/shell/HtmlRoomNote.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include "client/room/SecureScheme.h"
 #include "shared/ProgramFolder.h"
 
-THtmlPagePane::THtmlPagePane(TSecureWebProfile& profile, QWidget* parent) : THtmlChatView(profile, parent)
+THTMLRoomNote::THTMLRoomNote(TSecureWebProfile& profile, QWidget* parent) : THtmlChatView(profile, parent)
 {
     SetEnableScroll(false);
     connect(SecurePage(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -17,25 +17,25 @@ THtmlPagePane::THtmlPagePane(TSecureWebProfile& profile, QWidget* parent) : THtm
     });
 }
 
-void THtmlPagePane::Setup(const QString& picturePath, const QString& colour)
+void THTMLRoomNote::Setup(const QString& picturePath, const QString& colour)
 {
     FPicture = picturePath;
     FColour = colour;
     Initialize();
 }
 
-void THtmlPagePane::ShowNote(std::string_view page)
+void THTMLRoomNote::ShowNote(std::string_view page)
 {
     ClearView();
     AppendHtml(page);
 }
 
-void THtmlPagePane::contextMenuEvent(QContextMenuEvent* event)
+void THTMLRoomNote::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
 }
 
-void THtmlPagePane::ApplyBackground()
+void THTMLRoomNote::ApplyBackground()
 {
     // The picture is served through our scheme like every picture of the program folder.
     QString picture;
