@@ -90,18 +90,18 @@ TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts 
 {
     setObjectName(QStringLiteral("frmRoom"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // 1. The hint says what happens while the window is made.
+    // The hint says what happens while the window is made.
     FHost.SetHintText(QStringLiteral("正在创建房间..."));
     setWindowTitle(QStringLiteral("房间"));
-    // 3. State.
+    // State.
     FCreateTick = TickCount();
     FViewSink = FSinkAdapter.get();
 
-    // 4. Resources: the program-wide seal list, read once.
+    // Resources: the program-wide seal list, read once.
     FHost.SetHintText(QStringLiteral("正在读取房间资源..."));
     if (FQuenry.Seals.Empty()) FQuenry.Seals.LoadSeals(ProgramFolder() + QStringLiteral("Seal/"));
 
-    // 5. Data and components.
+    // Data and components.
     FHost.SetHintText(QStringLiteral("正在初始化房间数据..."));
     if (!FParts.EngineLoader) FParts.EngineLoader = [] { return std::make_unique<TLibraryEngineLoader>(); };
     FEngineLoader = FParts.EngineLoader();
@@ -314,7 +314,7 @@ QWidget* TfrmRoom::BuildRightColumn()
 
 void TfrmRoom::BuildSystemMenu()
 {
-    // 2. The window's system menu (right click on the title bar, Alt+Space).
+    // The window's system menu (right click on the title bar, Alt+Space).
     FSystemMenu = new QMenu(this);
     FSystemMenu->setObjectName(QStringLiteral("SystemMenu"));
     FSystemMenu->addAction(QStringLiteral("还原(&R)"), this, &QWidget::showNormal);
@@ -338,7 +338,7 @@ void TfrmRoom::BuildSystemMenu()
 
 void TfrmRoom::ConnectComponents()
 {
-    // 6. The user list: pictures and its two selection events.
+    // The user list: pictures and its two selection events.
     UserList->SetImages(&FQuenry.imgLstUserOrder, &FQuenry.PngSeal, &FQuenry.pngUserList);
     connect(UserList, &TUserListPanel::OnSelectUser, this, [this](int userId, const QString& nickName) {
         frameChatView->AddTarget(userId, ToGbk(nickName));
@@ -347,16 +347,15 @@ void TfrmRoom::ConnectComponents()
         if (const TSessionRecord* self = Self()) UserList->SelectUser(static_cast<int32_t>(self->UserId));
     });
 
-    // 1 and 7. The chat frame: its room side (checks before the engine, the reply and
+    // The chat frame: its room side (checks before the engine, the reply and
     // colour-word menus, the links) and the member's chat font.
-    FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWordCatalogue, &FQuenry.EmotionPicker(),
-                                        this);
+    FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWordCatalogue,
+                                        &FQuenry.EmotionPicker(), this);
     frameChatView->OnChangeFont = [this](const std::string& text) { ChatFontChanged(text); };
 
-    // 8. The room note's background, the rolling banner and the loudspeaker pane.
+    // The room note's background.
     const QString noteBack = ResolveProgramPath(QStringLiteral("Dat/NoteBK.bmp"));
     HTMLRoomNote->Setup(noteBack, QStringLiteral("#FEE9BC"));
-
 }
 
 // ---------------------------------------------------------------- entering

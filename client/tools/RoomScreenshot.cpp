@@ -157,12 +157,14 @@ int main(int argc, char** argv)
             const QString emotions = EmotionFolderPath();
             // A loudspeaker line for the loudspeaker pane.
             if (IClientEngine* engine = rich->Engine())
-                engine->SendLoudspeaker(Utf8ToGbk("<FONT STYLE=\"color:#d0021b\">今晚八点K歌大赛，欢迎大家来捧场！</FONT>").c_str(), 0);
+                engine->SendLoudspeaker(
+                    Utf8ToGbk("<FONT STYLE=\"color:#d0021b\">今晚八点K歌大赛，欢迎大家来捧场！</FONT>").c_str(), 0);
             TDemoRoom::Say(owner, [&](THtmlChatEdit& edit) {
                 edit.SetText(Utf8ToGbk("欢迎各位来到欢乐聊天室，今晚八点K歌大赛！"));
                 edit.InsertImage(emotions, QStringLiteral("2.gif"));
             });
-            TDemoRoom::Say(rich, [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("大家晚上好，我先来一首《小城故事》")); });
+            TDemoRoom::Say(rich,
+                           [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("大家晚上好，我先来一首《小城故事》")); });
             TDemoRoom::Say(fan, [&](THtmlChatEdit& edit) {
                 edit.SetText(Utf8ToGbk("支持主持人！"));
                 edit.InsertImage(emotions, QStringLiteral("5.gif"));
@@ -172,7 +174,8 @@ int main(int argc, char** argv)
             TDemoRoom::Say(rich, [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("管理今晚能帮我排个麦吗？")); });
             owner->frameChatView->AddTarget(10004, Utf8ToGbk("临时管理"));
             owner->frameChatView->ckStealthily()->setChecked(true);
-            TDemoRoom::Say(owner, [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("八点开始，麻烦你先准备一下歌单")); });
+            TDemoRoom::Say(owner,
+                           [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("八点开始，麻烦你先准备一下歌单")); });
             // The viewer answers the whisper (its own echo) and greets everyone.
             viewer->frameChatView->AddTarget(10001, Utf8ToGbk("欢乐室主"));
             viewer->frameChatView->ckStealthily()->setChecked(true);
@@ -195,8 +198,7 @@ int main(int argc, char** argv)
                 },
                 60000);
             // The member drags the splitter so the private lines get more room.
-            if (auto* splitter = viewer->frameChatView->findChild<QSplitter*>())
-                splitter->setSizes({300, 190});
+            if (auto* splitter = viewer->frameChatView->findChild<QSplitter*>()) splitter->setSizes({300, 190});
             viewer->raise();
             Settle(1500);
             const bool ok = viewer->grab().save(out);

@@ -55,10 +55,11 @@ protected:
         Quenry->SetDialogs(std::move(dialogs));
         Quenry->WordFilter = {G("坏词")};
         // The program-wide catalogues as the first room window would find them.
-        Quenry->ColorWordCatalogue.LoadFromXml("<words><item><index>1</index><Name>hi</Name><html>&lt;b&gt;hello&lt;/b&gt;"
-                                       "</html></item><item><index>2</index><Name>yo</Name>"
-                                       "<html>&lt;i&gt;yo&lt;/i&gt;</html></item></words>",
-                                       "");
+        Quenry->ColorWordCatalogue.LoadFromXml(
+            "<words><item><index>1</index><Name>hi</Name><html>&lt;b&gt;hello&lt;/b&gt;"
+            "</html></item><item><index>2</index><Name>yo</Name>"
+            "<html>&lt;i&gt;yo&lt;/i&gt;</html></item></words>",
+            "");
         // A seal catalogue of one seal with its picture.
         QDir(SealFolder.path()).mkpath(QStringLiteral("Seal"));
         QFile ini(SealFolder.filePath(QStringLiteral("Seal/seal.ini")));
@@ -114,11 +115,10 @@ protected:
         Sink().OnRoomEntered(G("欢乐聊天室").c_str(), "", 1001, 5000, 300, Session.Role, Session.VipLevel);
     }
 
-    void AddMember(uint32_t id, const char* name, int role = 1, int vip = 1010, int32_t seal = -1,
-                   uint8_t hidden = 0)
+    void AddMember(uint32_t id, const char* name, int role = 1, int vip = 1010, int32_t seal = -1, uint8_t hidden = 0)
     {
-        Sink().OnUserEntered(id, G(name).c_str(), 3, static_cast<uint16_t>(role), static_cast<uint16_t>(vip), 0, 0,
-                             0, hidden, 0, seal);
+        Sink().OnUserEntered(id, G(name).c_str(), 3, static_cast<uint16_t>(role), static_cast<uint16_t>(vip), 0, 0, 0,
+                             hidden, 0, seal);
     }
 
     std::vector<std::string> PublicLines() { return Lines(*Frame->hcvPublic()); }
@@ -158,8 +158,9 @@ protected:
 
 TEST_F(RoomWindowTest, CreatedHiddenWithItsEngineAndTheLayoutSizes)
 {
-    EXPECT_EQ(Host.Hints, (std::vector<QString>{QStringLiteral("正在创建房间..."), QStringLiteral("正在读取房间资源..."),
-                                                QStringLiteral("正在初始化房间数据...")}));
+    EXPECT_EQ(Host.Hints,
+              (std::vector<QString>{QStringLiteral("正在创建房间..."), QStringLiteral("正在读取房间资源..."),
+                                    QStringLiteral("正在初始化房间数据...")}));
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("房间"));
     ASSERT_EQ(Engines.size(), 1u);
@@ -263,7 +264,11 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
          [&] { EXPECT_EQ(PublicLines().back(), "<b>pub</b>"); }},
         {"ShowMessage private", [&] { Sink().ShowMessage("<b>priv</b>", 0, 2); },
          [&] { EXPECT_EQ(PrivateLines().back(), "<b>priv</b>"); }},
-        {"ShowRollingTip", [&] { Sink().ShowRollingTip("<i>first</i>"); Sink().ShowRollingTip("<i>second</i>"); },
+        {"ShowRollingTip",
+         [&] {
+             Sink().ShowRollingTip("<i>first</i>");
+             Sink().ShowRollingTip("<i>second</i>");
+         },
          [&] { EXPECT_EQ(PageText(*Window->RollingTip), QStringLiteral("second")); }},
         {"ShowRoomNote", [&] { Sink().ShowRoomNote(note.c_str()); },
          [&] { EXPECT_EQ(Lines(*Window->HTMLRoomNote).back(), note); }},
@@ -297,7 +302,11 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
          [&] { EXPECT_EQ(Window->UserList->FindUser(10007)->Seal, -1); }},
         {"OnUserSealChanged listed", [&] { Sink().OnUserSealChanged(10007, 1101); },
          [&] { EXPECT_EQ(Window->UserList->FindUser(10007)->Seal, 0); }},
-        {"RefreshUserList", [&] { Sink().OnUserRoleChanged(10007, 100); Sink().RefreshUserList(); },
+        {"RefreshUserList",
+         [&] {
+             Sink().OnUserRoleChanged(10007, 100);
+             Sink().RefreshUserList();
+         },
          [&] { EXPECT_EQ(Window->UserList->FindUser(10007)->Role, 10); }},  // castle role back to VIP / 100
         {"OnRoomNameChanged", [&] { Sink().OnRoomNameChanged(1001, G("新房名").c_str()); },
          [&] { EXPECT_EQ(Window->lblRoomName->text(), QStringLiteral("(1001)新房名")); }},
@@ -307,16 +316,15 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
              EXPECT_EQ(Window->lbPoints->text(), QStringLiteral("88"));
          }},
         {"OnPrivateMicDropped", [&] { Sink().OnPrivateMicDropped(10007, G("超级大亨").c_str()); },
+         [&] { EXPECT_EQ(PrivateLines().back(), FormatSystemMessage(G("超级大亨(10007) 主动断开了您的私麦连接。"))); }},
+        {"ShowColorWord",
          [&] {
-             EXPECT_EQ(PrivateLines().back(), FormatSystemMessage(G("超级大亨(10007) 主动断开了您的私麦连接。")));
-         }},
-        {"ShowColorWord", [&] {
              Sink().ShowColorWord(G("超级大亨").c_str(), G("大家").c_str(), "\\ColorWord2", 10007, 0, 29, 1040, 0, 0,
                                   1101, -1);
          },
          [&] {
-             EXPECT_EQ(PublicLines().back(), FormatColorWordLine(G("超级大亨"), G("大家"), "<i>yo</i>", 10007, 0, 29,
-                                                                  1040, 0, 0, 1101, -1));
+             EXPECT_EQ(PublicLines().back(),
+                       FormatColorWordLine(G("超级大亨"), G("大家"), "<i>yo</i>", 10007, 0, 29, 1040, 0, 0, 1101, -1));
          }},
         {"OnUserLeft", [&] { Sink().OnUserLeft(10007); },
          [&] {
@@ -412,8 +420,8 @@ TEST_F(RoomWindowTest, HiddenMembersAreListedOnlyForStaff)
         int16_t Vip;
         bool Listed;
     };
-    const TCase cases[] = {{80, 0, true}, {79, 0, false}, {70, 0, true}, {235, 0, true}, {255, 0, true},
-                           {1, 1070, true}, {1, 1080, true}, {1, 1060, false}};
+    const TCase cases[] = {{80, 0, true},  {79, 0, false},  {70, 0, true},   {235, 0, true},
+                           {255, 0, true}, {1, 1070, true}, {1, 1080, true}, {1, 1060, false}};
     uint32_t id = 20000;
     for (const TCase& c : cases) {
         Engine().Session.Role = c.Role;
@@ -626,7 +634,7 @@ namespace {
 TEST_F(RoomWindowTest, ThePagesOfTheRoomLoad)
 {
     Enter();
-        EXPECT_TRUE(WaitUntil([&] { return Frame->hceChat()->Editable(); }, 30000));
+    EXPECT_TRUE(WaitUntil([&] { return Frame->hceChat()->Editable(); }, 30000));
     EXPECT_TRUE(WaitUntil([&] { return Window->RollingTip->Idle(); }, 30000));
     for (THtmlChatView* view : {Frame->hcvPublic(), Frame->hcvPrivate(), static_cast<THtmlChatView*>(Window->ChatHorn),
                                 static_cast<THtmlChatView*>(Window->HTMLRoomNote)}) {
