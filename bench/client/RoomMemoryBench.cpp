@@ -42,6 +42,7 @@
 #include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
 #include "client/shell/WebPages.h"
+#include "client/tools/ToolSupport.h"
 #include "engine/ClientViewSinkInf.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
@@ -53,19 +54,6 @@ namespace {
 
 constexpr uint32_t RoomId = 1001;
 constexpr uint32_t MemberId = 10002;
-
-bool Wait(const std::function<bool()>& done, int ms)
-{
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    tick.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
 
 // Kilobytes of a "Name:  123 kB" line of a /proc file, 0 if absent.
 long ProcKb(const QString& path, const QString& name)
@@ -117,7 +105,7 @@ struct TMemory {
 TMemory Measure(long devserver)
 {
     // Let freed memory settle and the page processes finish their work.
-    Wait([] { return false; }, 1500);
+    Settle(1500);
     TMemory m;
     m.OwnPss = ProcKb(QStringLiteral("/proc/self/smaps_rollup"), QStringLiteral("Pss"));
     m.OwnRss = ProcKb(QStringLiteral("/proc/self/status"), QStringLiteral("VmRSS"));
@@ -137,22 +125,6 @@ void Report(benchmark::State& state, const TMemory& m)
     state.counters["processes"] = m.Pages;
     state.counters["total_pss_MiB"] = (m.OwnPss + m.PagesPss) / 1024.0;
 }
-
-class TQuietDialogs : public TDialogs {
-public:
-    int MessageBox(QWidget*, const QString& text, const QString& caption, TBoxIcon, TBoxButtons, bool) override
-    {
-        std::fprintf(stderr, "room_memory_bench: box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-        return BoxOk;
-    }
-    int ExecModal(QDialog*) override { return 0; }
-};
-
-class TQuietHost : public IRoomHost {
-public:
-    void SetHintText(const QString&) override {}
-    void HideHint() override {}
-};
 
 // A devserver of its own, on ports it chooses itself.
 class TServer {
@@ -228,7 +200,7 @@ void Started(benchmark::State& state)
             return;
         }
         s.Quenry = std::make_unique<TgQuenry>();
-        s.Quenry->SetDialogs(std::make_unique<TQuietDialogs>());
+        s.Quenry->SetDialogs(std::make_unique<TPrintedDialogs>("client_room_memory_bench"));
         if (!s.Quenry->skinData1.isEmpty()) qApp->setStyleSheet(s.Quenry->skinData1);
     }
     Report(state, Measure(s.Server.Pid()));

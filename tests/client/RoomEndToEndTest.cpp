@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QPointer>
 
@@ -34,66 +33,13 @@
 #include "engine/TransportLoader.h"
 #include "shared/FormatInfo.h"
 #include "shared/TickClock.h"
+#include "tests/client/DevServerFixture.h"
 #include "tests/client/RoomTestSupport.h"
 
 namespace {
 
 constexpr uint32_t Loopback = 0x0100007F;  // 127.0.0.1 as its bytes lie in memory
 constexpr uint32_t RoomId = 1001;
-
-// A devserver process on free loopback ports and a data folder that outlives
-// a restart.
-class TDevServerProcess {
-public:
-    TDevServerProcess()
-    {
-        FHttpPort = FreePort();
-        FLoginPort = FreePort();
-        RoomPort = FreePort();
-    }
-    ~TDevServerProcess() { Stop(); }
-
-    bool Start()
-    {
-        FProcess = std::make_unique<QProcess>();
-        FProcess->setProcessChannelMode(QProcess::MergedChannels);
-        FProcess->start(BinFolder() + QStringLiteral("devserver"),
-                        {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"),
-                         QString::number(FHttpPort), QStringLiteral("--login-port"), QString::number(FLoginPort),
-                         QStringLiteral("--room-port"), QString::number(RoomPort), QStringLiteral("--hash-iterations"),
-                         QStringLiteral("1000")});
-        return FProcess->waitForStarted(10000) && WaitUntil([this] { return Answers(RoomPort); }, 20000);
-    }
-    void Stop()
-    {
-        if (!FProcess) return;
-        FProcess->terminate();
-        if (!FProcess->waitForFinished(10000)) FProcess->kill();
-        FProcess.reset();
-    }
-    QString Output() const { return FProcess ? QString::fromLocal8Bit(FProcess->readAll()) : QString(); }
-
-    uint16_t RoomPort = 0;
-
-private:
-    static uint16_t FreePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
-    static bool Answers(uint16_t port)
-    {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        return s.waitForConnected(200);
-    }
-
-    QTemporaryDir FData;
-    std::unique_ptr<QProcess> FProcess;
-    uint16_t FHttpPort = 0;
-    uint16_t FLoginPort = 0;
-};
 
 // An engine of this process on the program folder's transport library.
 class TInProcessEngineLoader final : public IRoomEngineLoader {
@@ -138,7 +84,7 @@ class RoomEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
+        ASSERT_TRUE(Server.Running()) << Server.Output().toStdString();
         Quenry = std::make_unique<TgQuenry>();
         auto dialogs = std::make_unique<TScriptedDialogs>();
         Dialogs = dialogs.get();
@@ -193,7 +139,7 @@ protected:
     }
 
     TFakeClock Clock{1000000};
-    TDevServerProcess Server;
+    TDevServer Server;
     std::unique_ptr<TgQuenry> Quenry;
     TScriptedDialogs* Dialogs = nullptr;
     std::unique_ptr<QWidget> Hall;
