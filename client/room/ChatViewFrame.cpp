@@ -158,7 +158,9 @@ QWidget* TframeChatView::BuildToolbar()
     };
 
     QToolBar* first = row();
-    first->addWidget(new QLabel(QStringLiteral(" 对 "), first));
+    auto* toLabel = new QLabel(QStringLiteral("对"), first);
+    toLabel->setContentsMargins(4, 0, 4, 0);
+    first->addWidget(toLabel);
     FTargetBox = new QComboBox(first);
     FTargetBox->setEditable(false);
     FTargetBox->setMinimumContentsLength(8);
@@ -361,9 +363,18 @@ void TframeChatView::ShowChatHtml(std::string_view fragment, bool publicPane, in
 
 void TframeChatView::Send()
 {
-    // Refused before the edit is read, so the member's line is not lost.
+    // Refused before the edit is read, so the member's line is not lost; an empty
+    // edit still offers the quick replies.
     if (FTargetId == -1) {
-        ShowSystemMessage(FrameText(TFrameText::ChooseTarget));
+        int length = 1;
+        try {
+            length = FEdit->TextLength();
+        } catch (const EChatConvertError&) {
+        }
+        if (length == 0)
+            FShortCutMenu->popup(QCursor::pos());
+        else
+            ShowSystemMessage(FrameText(TFrameText::ChooseTarget));
         return;
     }
     std::string html;

@@ -87,6 +87,14 @@ void THtmlChatView::ClearView()
     Queue(OpClear);
 }
 
+void THtmlChatView::ReplaceHtml(std::string_view fragment)
+{
+    FRecent.Clear();
+    FAppendedCount = 0;
+    Queue(OpClear);
+    AppendHtml(fragment);
+}
+
 void THtmlChatView::ScrollToEnd()
 {
     Queue(OpScroll);

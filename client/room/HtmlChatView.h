@@ -35,6 +35,9 @@ public:
     void AppendHtml(std::string_view fragment);
     // Empties the page; the appended count and the recent fragments stay.
     void ClearView();
+    // The page shows this fragment alone, now and after a reload; nothing before it
+    // comes back.
+    void ReplaceHtml(std::string_view fragment);
     void ScrollToEnd();
     void SelectAll();
     void CopySelection();

@@ -11,6 +11,7 @@ public:
 
     // When the list is full the oldest text goes first.
     void Add(std::string text);
+    void Clear() { FItems.clear(); }
     int Count() const { return static_cast<int>(FItems.size()); }
     int Capacity() const { return FCapacity; }
     const std::string& operator[](int index) const { return FItems[static_cast<std::size_t>(index)]; }

@@ -12,6 +12,7 @@
 THTMLRoomNote::THTMLRoomNote(TSecureWebProfile& profile, QWidget* parent) : THtmlChatView(profile, parent)
 {
     SetEnableScroll(false);
+    OpenWebAddress = nullptr;  // a note's links lead nowhere
     connect(SecurePage(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (ok) ApplyBackground();
     });
@@ -26,8 +27,7 @@ void THTMLRoomNote::Setup(const QString& picturePath, const QString& colour)
 
 void THTMLRoomNote::ShowNote(std::string_view page)
 {
-    ClearView();
-    AppendHtml(page);
+    ReplaceHtml(page);
 }
 
 void THTMLRoomNote::contextMenuEvent(QContextMenuEvent* event)

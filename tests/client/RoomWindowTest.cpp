@@ -270,8 +270,16 @@ TEST_F(RoomWindowTest, EachReportReachesItsComponent)
              Sink().ShowRollingTip("<i>second</i>");
          },
          [&] { EXPECT_EQ(PageText(*Window->RollingTip), QStringLiteral("second")); }},
-        {"ShowRoomNote", [&] { Sink().ShowRoomNote(note.c_str()); },
-         [&] { EXPECT_EQ(Lines(*Window->HTMLRoomNote).back(), note); }},
+        // A note replaces the one before; its links lead nowhere.
+        {"ShowRoomNote",
+         [&] {
+             Sink().ShowRoomNote("<a href=\"http://example.com/\" target=\"_blank\">old</a>");
+             Sink().ShowRoomNote(note.c_str());
+         },
+         [&] {
+             EXPECT_EQ(Lines(*Window->HTMLRoomNote), std::vector<std::string>{note});
+             EXPECT_FALSE(Window->HTMLRoomNote->OpenWebAddress);
+         }},
         {"ShowHorn", [&] { Sink().ShowHorn("<u>horn</u>"); },
          [&] { EXPECT_EQ(Lines(*Window->ChatHorn).back(), "<u>horn</u>"); }},
         {"OnUserEntered", [&] { AddMember(10007, "超级大亨", 29, 1040, 1101); },

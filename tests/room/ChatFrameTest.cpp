@@ -247,7 +247,13 @@ TEST_F(ChatFrameTest, NoTargetSendsNothing)
 {
     Frame->cbbNickNameTo()->setCurrentIndex(-1);
     EXPECT_EQ(Frame->TargetId(), -1);
+    // An empty edit offers the quick replies, with or without a target.
+    Actions->SendAction();
+    EXPECT_TRUE(Frame->popShortCutReply()->isVisible());
+    Frame->popShortCutReply()->hide();
+    EXPECT_EQ(PrivateCount(), 0);
     Type("hello");
+    Clock.Advance(1000);
     Actions->SendAction();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::ChooseTarget));
     EXPECT_EQ(Frame->hceChat()->TextLength(), 5);  // the line waits for a target
