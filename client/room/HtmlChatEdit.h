@@ -71,6 +71,8 @@ public:
     bool Idle() const { return FReady && FReportedGeneration >= FGeneration; }
 
     bool HandleKey(QKeyEvent* event) override;
+    // The pop-up menu of the edit.
+    QMenu* EditMenu() const { return FMenu; }
 
     TEnterChatEvent OnEnterChat;
     TEnterChatEvent OnNavigateComplete2;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QResource>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,51 @@ TEST(ChatEdit, TypedContentBecomesMessageText)
     QTest::qWait(300);
     EXPECT_EQ(sent.size(), 5u);
     EXPECT_EQ(EditorBody(*edit), QString());
+}
+
+// The pop-up menu and its keys act on the selection; items that have nothing to
+// act on are disabled when the menu opens.
+TEST(ChatEdit, MenuAndKeysActOnTheSelection)
+{
+    auto edit = ShownEdit();
+    QMenu& menu = *edit->EditMenu();
+    // A right click in the page, as the member does; captions without their shortcut marks.
+    const auto open = [&] {
+        QTest::mouseClick(InputWidget(*edit), Qt::RightButton, {}, QPoint(20, 20));
+        std::vector<std::pair<QString, bool>> items;
+        if (!WaitUntil([&] { return QApplication::activePopupWidget() == &menu; }, 10000)) return items;
+        for (QAction* action : menu.actions())
+            items.emplace_back(action->text().remove(QLatin1Char('&')), action->isEnabled());
+        menu.close();
+        return items;
+    };
+    using TItems = std::vector<std::pair<QString, bool>>;
+    const auto items = [](bool text, bool selection) {
+        return TItems{{QStringLiteral("全选(Ctrl+A)"), text},
+                      {QStringLiteral("复制(Ctrl+C)"), selection},
+                      {QStringLiteral("粘贴(Ctrl+V)"), true},
+                      {QStringLiteral("剪切(Ctrl+X)"), selection},
+                      {QStringLiteral("清除(Ctrl+Q)"), text}};
+    };
+    EXPECT_EQ(open(), items(false, false));
+
+    Type(*edit, QStringLiteral("abc"));
+    ASSERT_TRUE(WaitUntil([&] { return edit->TextLength() == 3 && edit->Idle(); }));
+    EXPECT_EQ(open(), items(true, false));
+
+    Press(*edit, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return edit->selectedText() == QStringLiteral("abc"); }));
+    EXPECT_EQ(open(), items(true, true));
+
+    QApplication::clipboard()->clear();
+    Press(*edit, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::clipboard()->text() == QStringLiteral("abc"); }));
+    EXPECT_EQ(edit->TextLength(), 3);
+
+    QApplication::clipboard()->clear();
+    Press(*edit, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::clipboard()->text() == QStringLiteral("abc"); }));
+    ASSERT_TRUE(WaitUntil([&] { return edit->TextLength() == 0; }));
 }
 
 TEST(ChatEdit, EnterRefusesMessagesOverTheLimit)
