@@ -609,6 +609,35 @@ TEST_F(RoomWindowTest, TitleBarDoubleClickMaximisesAndRestores)
     EXPECT_TRUE(WaitUntil([&] { return !Window->isMaximized(); }, 3000));
 }
 
+// The title bar moves the window in its normal state only; a right click opens
+// the system menu.
+TEST_F(RoomWindowTest, TitleBarDragsTheWindowAndOpensTheSystemMenu)
+{
+    Enter();
+    Window->showNormal();
+    ASSERT_TRUE(WaitUntil([&] { return !Window->isMaximized(); }, 3000));
+    const auto drag = [&] {
+        const QPoint start = Window->pos();
+        const QPoint grip(5, 5);
+        QTest::mousePress(Window->pnlTop, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(50, 40)),
+                         QPointF(Window->pnlTop->mapToGlobal(grip) + QPoint(50, 40)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Window->pnlTop, &move);
+        QTest::mouseRelease(Window->pnlTop, Qt::LeftButton, Qt::NoModifier, grip + QPoint(50, 40));
+        return Window->pos() - start;
+    };
+    EXPECT_EQ(drag(), QPoint(50, 40));
+
+    Window->showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return Window->isMaximized(); }, 3000));
+    EXPECT_EQ(drag(), QPoint(0, 0));
+
+    QTest::mouseClick(Window->pnlTop, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(WaitUntil([&] { return Window->SystemMenu()->isVisible(); }, 3000));
+    Window->SystemMenu()->close();
+}
+
 TEST_F(RoomWindowTest, TheAboutItemOpensTheAboutBox)
 {
     Enter();
