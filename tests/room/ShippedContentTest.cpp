@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 int gArgc = 1;
@@ -106,6 +109,49 @@ TEST(GifWriter, KeepsFramesTransparencyAndColours)
         EXPECT_EQ(qAlpha(image.pixel(7, 5)), 0);
     }
     EXPECT_TRUE(EncodeGif({}, 10).isEmpty());
+}
+
+TEST(GifWriter, KeepsFewColoursExactlyAndManyColoursClose)
+{
+    App();
+    const auto roundTrip = [](const QImage& image) {
+        QByteArray bytes = EncodeGif({image}, 0);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "gif");
+        return reader.read().convertToFormat(QImage::Format_ARGB32);
+    };
+    // White and pale colours are the ones a five-bit quantizer shifts visibly.
+    QImage few(16, 4, QImage::Format_ARGB32);
+    const QRgb colours[] = {qRgb(255, 255, 255), qRgb(254, 253, 250), qRgb(250, 254, 253), qRgb(1, 2, 3)};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            few.setPixel(x, y, colours[y]);
+    const QImage fewBack = roundTrip(few);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(fewBack.pixel(5, y), colours[y]) << y;
+
+    // A gradient of some 4000 colours: every pixel stays near its own and, over the picture,
+    // no channel drifts darker or lighter.
+    QImage many(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            many.setPixel(x, y, qRgb(255 - x * 2, 255 - y * 3, 255 - (x + y)));
+    const QImage manyBack = roundTrip(many);
+    ASSERT_EQ(manyBack.size(), many.size());
+    int worst = 0;
+    long drift[3] = {0, 0, 0};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QRgb a = many.pixel(x, y), b = manyBack.pixel(x, y);
+            const int d[3] = {qRed(b) - qRed(a), qGreen(b) - qGreen(a), qBlue(b) - qBlue(a)};
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(d[c]));
+                drift[c] += d[c];
+            }
+        }
+    EXPECT_LE(worst, 32);
+    for (long sum : drift)
+        EXPECT_LE(std::abs(sum), 64 * 64 / 2) << sum;
 }
 
 } // namespace
