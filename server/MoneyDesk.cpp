@@ -281,6 +281,8 @@ void TMoneyDesk::OnLoudspeakerSend(TRoomSession& sender, const TLoudspeakerSendF
     w.Fields.SenderVip = sender.VipLevel;
     w.Fields.SenderSeal = sender.Seal;
     w.Fields.Kind = kind;
+    // World lines carry a platform mark in the clients; this server is platform 1.
+    w.Fields.PartnerCode = static_cast<int16_t>(kind == 1 ? 1 : 0);
     w.Fields.Message.Assign(f.Message.View());
     FHub.BroadcastAll(w.Bytes());
 }

@@ -96,6 +96,8 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
     privatePane->setMinimumHeight(SplitterMinimum);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // Whispers and lines to the member need more than the minimum from the start.
+    splitter->setSizes({300, 200});
 
     FEdit->SetMaxLength(ChatMaxLength);
     FEdit->SetFontStyle(Utf8ToGbk("font:10pt 宋体; color:#000000"));

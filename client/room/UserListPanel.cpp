@@ -134,6 +134,7 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(searchPanel);
 
     FHint = new QLabel(this, Qt::ToolTip);
+    FHint->setTextFormat(Qt::PlainText);  // names are the members' own text
     FHint->setPalette(QToolTip::palette());
     FHint->setFont(QToolTip::font());
     FHint->setMargin(2);

@@ -343,6 +343,11 @@ void TfrmRoom::ConnectComponents()
     connect(UserList, &TUserListPanel::OnSelectUser, this, [this](int userId, const QString& nickName) {
         frameChatView->AddTarget(userId, ToGbk(nickName));
     });
+    connect(UserList, &TUserListPanel::OnSelectUserToGift, this, [this](int userId, const QString& nickName) {
+        const TSessionRecord* self = Self();
+        if (self && static_cast<int32_t>(self->UserId) == userId) return;
+        SelectGiftReceiver(userId, ToGbk(nickName));
+    });
     connect(btnLookMe, &QToolButton::clicked, this, [this] {
         if (const TSessionRecord* self = Self()) UserList->SelectUser(static_cast<int32_t>(self->UserId));
     });

@@ -113,6 +113,8 @@ public:
     const TWindowShake& Shake() const { return FShake; }
     QMenu* SystemMenu() const { return FSystemMenu; }
     TChatRoomActions& ChatActions() const { return *FChatActions; }
+    // The loudspeaker window once opened, else nil.
+    TfrmLaba* frmLaba() const { return FLaba; }
 
     // Controls.
     QFrame* pnlTop;

@@ -31,45 +31,12 @@
 #include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
 #include "client/shell/WebPages.h"
+#include "client/tools/ToolSupport.h"
 #include "shared/GbkText.h"
 
 extern "C" void SetApplication(void* application);
 
 namespace {
-
-class TPrintedDialogs : public TDialogs {
-public:
-    int MessageBox(QWidget*, const QString& text, const QString& caption, TBoxIcon, TBoxButtons, bool) override
-    {
-        std::fprintf(stderr, "client_room_screenshot: box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-        return BoxOk;
-    }
-    int ExecModal(QDialog*) override { return 0; }
-};
-
-class TQuietHost : public IRoomHost {
-public:
-    void SetHintText(const QString&) override {}
-    void HideHint() override {}
-};
-
-bool Wait(const std::function<bool()>& done, int ms)
-{
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    tick.start(50);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-void Settle(int ms)
-{
-    Wait([] { return false; }, ms);
-}
 
 std::string Digest(uint32_t id)
 {
@@ -140,7 +107,7 @@ int main(int argc, char** argv)
     int result = 1;
     {
         TgQuenry quenry;
-        quenry.SetDialogs(std::make_unique<TPrintedDialogs>());
+        quenry.SetDialogs(std::make_unique<TPrintedDialogs>("client_room_screenshot"));
         if (!quenry.skinData1.isEmpty()) app.setStyleSheet(quenry.skinData1);
         TDemoRoom demo(quenry, port);
 

@@ -20,37 +20,9 @@
 #include "client/shell/PasswordVault.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/WebPages.h"
+#include "client/tools/ToolSupport.h"
 
 namespace {
-
-// Message boxes are printed instead of shown.
-class TPrintedDialogs : public TDialogs {
-public:
-    int MessageBox(QWidget*, const QString& text, const QString& caption, TBoxIcon, TBoxButtons, bool) override
-    {
-        std::fprintf(stderr, "client_screenshots: box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
-        return BoxNo;
-    }
-    int ExecModal(QDialog*) override { return 0; }
-};
-
-bool Wait(const std::function<bool()>& done, int ms)
-{
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    tick.start(50);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-void Settle(int ms)
-{
-    Wait([] { return false; }, ms);
-}
 
 bool Save(QWidget* w, const QString& path)
 {
@@ -76,7 +48,7 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
 
     TgQuenry quenry;
-    quenry.SetDialogs(std::make_unique<TPrintedDialogs>());
+    quenry.SetDialogs(std::make_unique<TPrintedDialogs>("client_screenshots", BoxNo));
     quenry.SetVault(std::make_unique<TNoVault>());
     if (!quenry.skinData1.isEmpty()) app.setStyleSheet(quenry.skinData1);
     TfrmHall hall(quenry, {}, QDir::tempPath());

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "tests/client/ShellTestSupport.h"
 
 class TDevServer {
@@ -21,20 +23,32 @@ public:
         HttpPort = FreePort();
         LoginPort = FreePort();
         RoomPort = FreePort();
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(BinFolder() + QStringLiteral("devserver"),
-                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"), QString::number(HttpPort),
-                        QStringLiteral("--login-port"), QString::number(LoginPort), QStringLiteral("--room-port"),
-                        QString::number(RoomPort), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
-        FRunning = FProcess.waitForStarted(10000) && WaitFor([this] { return Answers(HttpPort); }, 20000);
+        FRunning = Start();
     }
-    ~TDevServer()
+    ~TDevServer() { Stop(); }
+
+    // Starts the server again on the same ports and data (after Stop).
+    bool Start()
     {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000)) FProcess.kill();
+        FProcess = std::make_unique<QProcess>();
+        FProcess->setProcessChannelMode(QProcess::MergedChannels);
+        FProcess->start(BinFolder() + QStringLiteral("devserver"),
+                        {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"),
+                         QString::number(HttpPort), QStringLiteral("--login-port"), QString::number(LoginPort),
+                         QStringLiteral("--room-port"), QString::number(RoomPort), QStringLiteral("--hash-iterations"),
+                         QStringLiteral("1000")});
+        return FProcess->waitForStarted(10000) &&
+               WaitFor([this] { return Answers(HttpPort) && Answers(RoomPort); }, 20000);
+    }
+    void Stop()
+    {
+        if (!FProcess) return;
+        FProcess->terminate();
+        if (!FProcess->waitForFinished(10000)) FProcess->kill();
+        FProcess.reset();
     }
     bool Running() const { return FRunning; }
-    QString Output() { return QString::fromLocal8Bit(FProcess.readAll()); }
+    QString Output() { return FProcess ? QString::fromLocal8Bit(FProcess->readAll()) : QString(); }
     QString WebBase() const { return QStringLiteral("http://127.0.0.1:%1/").arg(HttpPort); }
 
     // Points a program folder's addresses and login server list at this server.
@@ -59,6 +73,6 @@ private:
     }
 
     QTemporaryDir FData;
-    QProcess FProcess;
+    std::unique_ptr<QProcess> FProcess;
     bool FRunning = false;
 };

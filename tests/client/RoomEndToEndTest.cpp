@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
+#include <QRadioButton>
 #include <QPointer>
 
 #include <algorithm>
@@ -27,70 +27,19 @@
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginForm.h"
 #include "client/shell/RoomForm.h"
+#include "client/gifts/ChatHorn.h"
+#include "client/gifts/LabaForm.h"
 #include "engine/ClientEngine.h"
 #include "engine/TransportLoader.h"
 #include "shared/FormatInfo.h"
 #include "shared/TickClock.h"
+#include "tests/client/DevServerFixture.h"
 #include "tests/client/RoomTestSupport.h"
 
 namespace {
 
 constexpr uint32_t Loopback = 0x0100007F;  // 127.0.0.1 as its bytes lie in memory
 constexpr uint32_t RoomId = 1001;
-
-// A devserver process on free loopback ports and a data folder that outlives
-// a restart.
-class TDevServerProcess {
-public:
-    TDevServerProcess()
-    {
-        FHttpPort = FreePort();
-        FLoginPort = FreePort();
-        RoomPort = FreePort();
-    }
-    ~TDevServerProcess() { Stop(); }
-
-    bool Start()
-    {
-        FProcess = std::make_unique<QProcess>();
-        FProcess->setProcessChannelMode(QProcess::MergedChannels);
-        FProcess->start(BinFolder() + QStringLiteral("devserver"),
-                        {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"),
-                         QString::number(FHttpPort), QStringLiteral("--login-port"), QString::number(FLoginPort),
-                         QStringLiteral("--room-port"), QString::number(RoomPort), QStringLiteral("--hash-iterations"),
-                         QStringLiteral("1000")});
-        return FProcess->waitForStarted(10000) && WaitUntil([this] { return Answers(RoomPort); }, 20000);
-    }
-    void Stop()
-    {
-        if (!FProcess) return;
-        FProcess->terminate();
-        if (!FProcess->waitForFinished(10000)) FProcess->kill();
-        FProcess.reset();
-    }
-    QString Output() const { return FProcess ? QString::fromLocal8Bit(FProcess->readAll()) : QString(); }
-
-    uint16_t RoomPort = 0;
-
-private:
-    static uint16_t FreePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
-    static bool Answers(uint16_t port)
-    {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        return s.waitForConnected(200);
-    }
-
-    QTemporaryDir FData;
-    std::unique_ptr<QProcess> FProcess;
-    uint16_t FHttpPort = 0;
-    uint16_t FLoginPort = 0;
-};
 
 // An engine of this process on the program folder's transport library.
 class TInProcessEngineLoader final : public IRoomEngineLoader {
@@ -135,7 +84,7 @@ class RoomEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
+        ASSERT_TRUE(Server.Running()) << Server.Output().toStdString();
         Quenry = std::make_unique<TgQuenry>();
         auto dialogs = std::make_unique<TScriptedDialogs>();
         Dialogs = dialogs.get();
@@ -149,7 +98,7 @@ protected:
         Quenry.reset();
     }
 
-    void Open(TMember& member, uint32_t id)
+    void Open(TMember& member, uint32_t id, uint32_t room = RoomId)
     {
         TRoomParts parts;
         parts.EngineLoader = [] { return std::make_unique<TInProcessEngineLoader>(); };
@@ -165,7 +114,7 @@ protected:
         };
         member.Window->AddRoomServer(Loopback, 0);
         member.Window->SetReconnectInterval(300);
-        member.Window->Enter(RoomId, id, false, Server.RoomPort, DemoDigest(id), "");
+        member.Window->Enter(room, id, false, Server.RoomPort, DemoDigest(id), "");
     }
 
     // Types into the member's chat edit and sends it as the send button does.
@@ -190,7 +139,7 @@ protected:
     }
 
     TFakeClock Clock{1000000};
-    TDevServerProcess Server;
+    TDevServer Server;
     std::unique_ptr<TgQuenry> Quenry;
     TScriptedDialogs* Dialogs = nullptr;
     std::unique_ptr<QWidget> Hall;
@@ -293,6 +242,82 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
     Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("又回来了")); });
     ASSERT_TRUE(WaitUntil([&] { return C.Frame->hcvPublic()->AppendedCount() > shown; }));
     EXPECT_NE(Lines(*C.Frame->hcvPublic()).back().find(G("又回来了")), std::string::npos);
+}
+
+// A loudspeaker line is paid by its sender and shown in the loudspeaker view of
+// every room window, in the sender's room and in the others.
+TEST_F(RoomEndToEndTest, ALoudspeakerLineReachesEveryRoomWindow)
+{
+    Open(A, 10001);
+    Open(B, 10003);
+    Open(C, 10009, 1002);
+    ASSERT_TRUE(WaitUntil([&] { return A.Window->Entered() && B.Window->Entered() && C.Window->Entered(); }, 20000))
+        << Server.Output().toStdString();
+
+    // The chat frame's "小喇叭" opens the loudspeaker window for the VIP owner.
+    A.Frame->miLaba()->trigger();
+    TfrmLaba* laba = A.Window->frmLaba();
+    ASSERT_NE(laba, nullptr);
+    EXPECT_TRUE(laba->isVisible());
+    QStringList warnings;
+    laba->OnWarning = [&](const QString& text, const QString&) { warnings << text; };
+    THtmlChatEdit& edit = *laba->hceLaba();
+    ASSERT_TRUE(WaitUntil([&] { return edit.Editable(); }, 30000));
+
+    const auto coins = [&] { return A.Window->lbCoins->text().toLongLong(); };
+    const auto send = [&](const QString& text, bool world) {
+        (world ? laba->rbWorldLaba() : laba->rbLaba())->click();
+        edit.SetText(G(text.toStdString()));
+        ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
+        laba->SendAction();
+    };
+    const auto reachesAll = [&](const std::string& text, const std::vector<int>& before) {
+        int n = 0;
+        for (TMember* m : {&A, &B, &C}) {
+            const int shown = before[n++];
+            EXPECT_TRUE(WaitUntil([&] { return m->Window->ChatHorn->AppendedCount() > shown; }))
+                << "window " << n << " got no loudspeaker line";
+            if (m->Window->ChatHorn->AppendedCount() > shown) {
+                EXPECT_NE(Lines(*m->Window->ChatHorn).back().find(text), std::string::npos)
+                    << Lines(*m->Window->ChatHorn).back();
+            }
+        }
+    };
+    const auto shown = [&] {
+        return std::vector<int>{A.Window->ChatHorn->AppendedCount(), B.Window->ChatHorn->AppendedCount(),
+                                C.Window->ChatHorn->AppendedCount()};
+    };
+
+    // The room loudspeaker: 2,000 coins, the sender's name and room in every window.
+    ASSERT_TRUE(WaitUntil([&] { return coins() > 0; }));
+    const qlonglong start = coins();
+    std::vector<int> before = shown();
+    send(QStringLiteral("今晚八点K歌大赛"), false);
+    reachesAll(G("今晚八点K歌大赛"), before);
+    EXPECT_NE(Lines(*C.Window->ChatHorn).back().find(G("欢乐室主")), std::string::npos);
+    EXPECT_NE(Lines(*C.Window->ChatHorn).back().find(G("1001房间")), std::string::npos);
+    EXPECT_TRUE(WaitUntil([&] { return coins() == start - 2000; })) << coins();
+    EXPECT_EQ(edit.TextLength(), 0);  // sent: the edit is empty again, the window stays
+    EXPECT_TRUE(laba->isVisible());
+
+    // The world loudspeaker costs 30,000 and reaches every window too.
+    before = shown();
+    send(QStringLiteral("世界喇叭来了"), true);
+    reachesAll(G("世界喇叭来了"), before);
+    EXPECT_TRUE(WaitUntil([&] { return coins() == start - 32000; })) << coins();
+
+    // Too long: a warning, nothing sent, nothing charged, the text kept.
+    before = shown();
+    send(QString(201, QLatin1Char('x')), false);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("您输入的字数超过最大字符限制！")});
+    EXPECT_EQ(edit.TextLength(), 201);
+    // A line sent afterwards is the next one everywhere: the long one never went out.
+    edit.SetText(G("短的"));
+    ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
+    laba->SendAction();
+    reachesAll(G("短的"), before);
+    EXPECT_TRUE(WaitUntil([&] { return coins() == start - 34000; })) << coins();
+    EXPECT_EQ(shown(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2] + 1}));
 }
 
 // The program's own path: the hall opens the room with the room window of the

@@ -431,6 +431,16 @@ TEST_F(UserListPanelTest, HintsExplainEachColumn)
     EXPECT_FALSE(Panel->HintWindow()->isVisible());
 }
 
+TEST_F(UserListPanelTest, AMarkupNameIsHintedAsItsText)
+{
+    Add({.id = 7, .name = "<b>x</b><img src=a>"});
+    ShowPanel();
+    QTest::mouseMove(Panel->ListView()->viewport(), RowPoint(7, 200));
+    ASSERT_TRUE(Panel->HintWindow()->isVisible());
+    EXPECT_EQ(Panel->HintWindow()->text(), QStringLiteral("<b>x</b><img src=a>\n(7)"));
+    EXPECT_EQ(Panel->HintWindow()->textFormat(), Qt::PlainText);
+}
+
 TEST_F(UserListPanelTest, RowsDrawTheirIconsBadgeSealAndBackground)
 {
     Add({.id = 1, .name = "vip", .vip = 1010, .face = 7, .camera = true});
