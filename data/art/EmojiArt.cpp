@@ -2,17 +2,15 @@
 // and writes their catalogues "Emotions/faceconfig.xml" and "ColorWord/word.xml" (GBK).
 //
 //   emoji_art --font <ttf> --emotions <table> --colorwords <table> --out <program folder>
+#include "data/art/EmojiSprite.h"
 #include "data/art/GifWriter.h"
 #include "shared/GbkText.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <cmath>
 #include <cstdio>
@@ -22,14 +20,9 @@ namespace {
 
 constexpr int kFrames = 8;
 constexpr int kDelayCs = 12;
-constexpr int kSpriteSize = 160; // the glyph is drawn this large once, then transformed and shrunk
 constexpr int kOversample = 4;
 
 enum class TMotion { Still, Bob, Swing, Pulse, Shake };
-
-struct TArtError {
-    QString Text;
-};
 
 TMotion MotionOf(const QString& name)
 {
@@ -40,66 +33,6 @@ TMotion MotionOf(const QString& name)
     if (name == QLatin1String("shake")) return TMotion::Shake;
     throw TArtError{QStringLiteral("unknown motion \"%1\"").arg(name)};
 }
-
-// "1F44D" or "2764+FE0F".
-QString Glyphs(const QString& codePoints)
-{
-    QString text;
-    for (const QString& part : codePoints.split(QLatin1Char('+'))) {
-        bool ok = false;
-        const uint code = part.toUInt(&ok, 16);
-        if (!ok || code == 0 || code > 0x10FFFF)
-            throw TArtError{QStringLiteral("bad code point \"%1\"").arg(part)};
-        const char32_t c = code;
-        text += QString::fromUcs4(&c, 1);
-    }
-    return text;
-}
-
-class TEmojiPainter {
-public:
-    explicit TEmojiPainter(const QString& fontPath)
-    {
-        const int id = QFontDatabase::addApplicationFont(fontPath);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
-            throw TArtError{QStringLiteral("cannot load the font %1").arg(fontPath)};
-        FFont = QFont(families.first());
-        FFont.setPixelSize(kSpriteSize * 3 / 4);
-    }
-
-    // The glyph centred in a square sprite, its visible part filling the square.
-    QImage Sprite(const QString& text) const
-    {
-        QImage canvas(kSpriteSize * 2, kSpriteSize * 2, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        {
-            QPainter painter(&canvas);
-            painter.setFont(FFont);
-            painter.drawText(canvas.rect(), Qt::AlignCenter, text);
-        }
-        QRect box;
-        for (int y = 0; y < canvas.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-            for (int x = 0; x < canvas.width(); ++x) {
-                if (qAlpha(line[x]) > 0)
-                    box |= QRect(x, y, 1, 1);
-            }
-        }
-        if (box.isEmpty())
-            throw TArtError{QStringLiteral("the font has no picture for U+%1").arg(text.toUcs4().value(0), 0, 16)};
-        const int side = std::max(box.width(), box.height());
-        const QRect square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-        QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
-        sprite.fill(Qt::transparent);
-        QPainter painter(&sprite);
-        painter.drawImage(QPoint(0, 0), canvas, square);
-        return sprite;
-    }
-
-private:
-    QFont FFont;
-};
 
 // The frames of a motion: the sprite fills `fill` pixels of a size × size picture.
 QList<QImage> Animate(const QImage& sprite, TMotion motion, int size, double fill)
@@ -163,21 +96,6 @@ void WritePicture(const QString& path, const QList<QImage>& frames)
 {
     if (!WriteGif(path, frames, kDelayCs))
         throw TArtError{QStringLiteral("cannot write %1").arg(path)};
-}
-
-QStringList TableLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw TArtError{QStringLiteral("cannot read %1").arg(path)};
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            lines.push_back(line);
-    }
-    return lines;
 }
 
 // Table lines:  tab <number> <name> [vip]   and   <picture number> <code points> <motion> <hint>

@@ -4,8 +4,10 @@
 
 #include <gif_lib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -36,6 +38,57 @@ struct TIndexedFrame {
     std::unique_ptr<ColorMapObject, TMapFree> Map;
 };
 
+// A picture of at most 255 colours keeps them exactly; false when it has more.
+bool ExactPalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                  const std::vector<GifByteType>& blue, const std::vector<bool>& clear,
+                  std::vector<GifByteType>& pixels, std::vector<GifColorType>& colours)
+{
+    std::unordered_map<uint32_t, GifByteType> index;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (clear[i]) {
+            pixels[i] = kTransparentIndex;
+            continue;
+        }
+        const uint32_t key = uint32_t(red[i]) << 16 | uint32_t(green[i]) << 8 | blue[i];
+        auto found = index.find(key);
+        if (found == index.end()) {
+            if (index.size() == kTransparentIndex)
+                return false;
+            const auto next = static_cast<GifByteType>(index.size());
+            colours[next] = GifColorType{red[i], green[i], blue[i]};
+            found = index.emplace(key, next).first;
+        }
+        pixels[i] = found->second;
+    }
+    return true;
+}
+
+// The quantizer works on five bits a channel and so darkens every colour a little (white
+// comes out 248): each entry becomes the mean of the pixels it stands for instead.
+void RefinePalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                   const std::vector<GifByteType>& blue, const std::vector<bool>& clear,
+                   const std::vector<GifByteType>& pixels, std::vector<GifColorType>& colours)
+{
+    std::vector<uint64_t> sums(256 * 3), counts(256);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (clear[i])
+            continue;
+        const size_t entry = pixels[i];
+        sums[entry * 3] += red[i];
+        sums[entry * 3 + 1] += green[i];
+        sums[entry * 3 + 2] += blue[i];
+        ++counts[entry];
+    }
+    for (size_t entry = 0; entry < 256; ++entry) {
+        if (counts[entry] == 0)
+            continue;
+        const auto mean = [&](size_t channel) {
+            return static_cast<GifByteType>((sums[entry * 3 + channel] + counts[entry] / 2) / counts[entry]);
+        };
+        colours[entry] = GifColorType{mean(0), mean(1), mean(2)};
+    }
+}
+
 bool Quantize(const QImage& source, QRgb matte, TIndexedFrame& out)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -59,14 +112,17 @@ bool Quantize(const QImage& source, QRgb matte, TIndexedFrame& out)
     }
 
     std::vector<GifColorType> colours(256);
-    int size = kTransparentIndex; // one slot stays free for the transparent index
     out.Pixels.assign(count, 0);
-    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
-                          green.data(), blue.data(), out.Pixels.data(), colours.data()) == GIF_ERROR)
-        return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (clear[i])
-            out.Pixels[i] = kTransparentIndex;
+    if (!ExactPalette(red, green, blue, clear, out.Pixels, colours)) {
+        int size = kTransparentIndex; // one slot stays free for the transparent index
+        if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &size, red.data(),
+                              green.data(), blue.data(), out.Pixels.data(), colours.data()) == GIF_ERROR)
+            return false;
+        RefinePalette(red, green, blue, clear, out.Pixels, colours);
+        for (size_t i = 0; i < count; ++i) {
+            if (clear[i])
+                out.Pixels[i] = kTransparentIndex;
+        }
     }
     colours[kTransparentIndex] = GifColorType{static_cast<GifByteType>(qRed(matte)), static_cast<GifByteType>(qGreen(matte)),
                                              static_cast<GifByteType>(qBlue(matte))};

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "GifWriter.h"
+#include "data/art/GifWriter.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 
@@ -78,7 +78,7 @@ bool Save(const QImage& img, const QString& type, const QString& name, const cha
     return true;
 }
 
-bool SaveGif(const std::vector<QImage>& frames, const QString& name, int delayCs)
+bool SaveGif(const QList<QImage>& frames, const QString& name, int delayCs)
 {
     QDir().mkpath(Out + QStringLiteral("/GIF"));
     if (!WriteGif(Out + QStringLiteral("/GIF/") + name, frames, delayCs)) {
@@ -530,9 +530,9 @@ QImage LoginHint()
     return img;
 }
 
-std::vector<QImage> DownloadFrames()
+QList<QImage> DownloadFrames()
 {
-    std::vector<QImage> frames;
+    QList<QImage> frames;
     for (int f = 0; f < 8; ++f) {
         QImage img(64, 64, QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -577,9 +577,9 @@ QImage VideoBackground()
     return img;
 }
 
-std::vector<QImage> VideoWaitFrames()
+QList<QImage> VideoWaitFrames()
 {
-    std::vector<QImage> frames;
+    QList<QImage> frames;
     const QImage back = VideoBackground();
     for (int f = 0; f < 8; ++f) {
         QImage img(240, 180, QImage::Format_RGB32);
