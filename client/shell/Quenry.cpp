@@ -64,6 +64,8 @@ void TgQuenry::LoadPictures()
     ResDll.LoadImageStrip(imgLstNavigation, QStringLiteral("HallNavigation"), QStringLiteral("BMP"));
     ResDll.LoadImageStrip(imgLstMicro, QStringLiteral("MicroType"), QStringLiteral("BMP"));
     ResDll.LoadImageStrip(FaceList, QStringLiteral("UserHead"), QStringLiteral("BMP"));
+    QImage badge;
+    if (ResDll.LoadPng(badge, QStringLiteral("UserListBadge"), QStringLiteral("PNG"))) pngUserList.Add(badge);
 }
 
 std::vector<std::string> TgQuenry::LoadWordFilter(const QString& path)

@@ -20,6 +20,7 @@ bool HasSignature(const QByteArray& data, const char* format)
     if (f == "jpeg") return data.startsWith("\xFF\xD8\xFF");
     if (f == "bmp") return data.startsWith("BM");
     if (f == "gif") return data.startsWith("GIF87a") || data.startsWith("GIF89a");
+    if (f == "png") return data.startsWith("\x89PNG\r\n\x1A\n");
     return false;
 }
 
@@ -72,6 +73,11 @@ bool TResDLL::Decode(QImage& out, const QString& name, const QString& type, cons
 bool TResDLL::LoadJpeg(QImage& picture, const QString& name, const QString& type)
 {
     return Decode(picture, name, type, "jpeg");
+}
+
+bool TResDLL::LoadPng(QImage& picture, const QString& name, const QString& type)
+{
+    return Decode(picture, name, type, "png");
 }
 
 bool TResDLL::LoadBitmap(QImage& bitmap, const QString& name, const QString& type)

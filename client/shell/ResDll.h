@@ -31,6 +31,7 @@ public:
 
     bool LoadJpeg(QImage& picture, const QString& name, const QString& type);
     bool LoadBitmap(QImage& bitmap, const QString& name, const QString& type);
+    bool LoadPng(QImage& picture, const QString& name, const QString& type);
     // The GIF's bytes (for an animation) after checking they decode.
     bool LoadGif(QByteArray& gif, const QString& name, const QString& type);
     // Cuts a bitmap resource into the list's cells (a missing one adds nothing).

@@ -162,7 +162,9 @@ int main(int argc, char** argv)
     seals.Add(Stamp(QStringLiteral("可爱"), QColor(0xE5, 0x48, 0x4D)));
     seals.Add(Stamp(QStringLiteral("帅哥"), QColor(0x2F, 0x6F, 0xD0)));
     seals.Add(Stamp(QStringLiteral("麦霸"), QColor(0x8B, 0x5C, 0xF6)));
-    badges.Add(Badge());
+    // The program's badge when the resource library has one.
+    const QImage badge(QStringLiteral(":/PNG/UserListBadge"));
+    badges.Add(badge.isNull() ? Badge() : QPixmap::fromImage(badge));
 
     TUserListPanel panel;
     panel.SetImages(&icons, &seals, &badges);

@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 #include <QtMath>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -442,6 +443,39 @@ QImage HeadPicture(int index)
     return face;
 }
 
+// The user list's manager badge: a small blue shield with a white star.
+QImage ManagerBadge()
+{
+    constexpr int Scale = 4;  // drawn large, then shrunk, so the edges stay smooth
+    QImage big = Transparent(12 * Scale, 12 * Scale);
+    QPainter p(&big);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(Scale, Scale);
+    QPainterPath shield;
+    shield.moveTo(6, 0.5);
+    shield.lineTo(11.2, 2.2);
+    shield.cubicTo(11.2, 7.0, 9.2, 9.8, 6, 11.5);
+    shield.cubicTo(2.8, 9.8, 0.8, 7.0, 0.8, 2.2);
+    shield.closeSubpath();
+    QLinearGradient fill(0, 0, 0, 12);
+    fill.setColorAt(0, QColor(0x4A, 0x8A, 0xE6));
+    fill.setColorAt(1, QColor(0x1D, 0x4E, 0x9E));
+    p.setPen(QPen(QColor(0x13, 0x3A, 0x78), 0.6));
+    p.setBrush(fill);
+    p.drawPath(shield);
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 1.4 : 3.2;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        star << QPointF(6 + r * std::cos(a), 5.6 + r * std::sin(a));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(star);
+    p.end();
+    return big.scaled(12, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage ButtonPicture(bool exit)
 {
     QImage img = Transparent(40, 40);
@@ -677,6 +711,7 @@ int main(int argc, char** argv)
     ok &= Save(Strip(heads, 13), QStringLiteral("BMP"), QStringLiteral("UserHead"), "BMP");
     ok &= Save(ButtonPicture(true), QStringLiteral("PNG"), QStringLiteral("ExitProgram"), "PNG");
     ok &= Save(ButtonPicture(false), QStringLiteral("PNG"), QStringLiteral("ChangeAccount"), "PNG");
+    ok &= Save(ManagerBadge(), QStringLiteral("PNG"), QStringLiteral("UserListBadge"), "PNG");
 
     ok &= SaveGif({LoginBar()}, QStringLiteral("imageLoginBar"), 0);
     ok &= Save(LoginHint(), QStringLiteral("JPG"), QStringLiteral("loginhint"), "JPG");

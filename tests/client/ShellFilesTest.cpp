@@ -260,6 +260,9 @@ TEST(ProgramContext, ReadsFilterSkinsAndPictures)
     EXPECT_EQ(quenry.imgLstUserOrder.Count(), 47 + 120);
     EXPECT_EQ(quenry.FaceList.Count(), 39);
     EXPECT_GE(quenry.imgLstNavigation.Count(), 12);
+    ASSERT_EQ(quenry.pngUserList.Count(), 1);  // the managers' badge
+    EXPECT_EQ(quenry.pngUserList.Image(0).size(), QSize(12, 12));
+    EXPECT_TRUE(quenry.pngUserList.Image(0).hasAlphaChannel());
 }
 
 TEST(ProgramContext, MissingFilterIsLoggedAndLeavesThePicturesEmpty)
