@@ -44,10 +44,10 @@ std::string Spell(std::string_view gbk, bool initialsOnly)
             continue;
         }
         const auto trail = static_cast<unsigned char>(gbk[++i]);
-        if (c == 0xA3) {
+        if (c == 0xA3 && trail >= 0xA1) {
             // Full-width ASCII: 0xA3A1 is '!' (0x21) and so on up to '~'.
             const auto ascii = static_cast<unsigned char>(trail - 0x80);
-            if (trail >= 0xA1 && IsAsciiAlnum(ascii)) out.push_back(Upper(ascii));
+            if (IsAsciiAlnum(ascii)) out.push_back(Upper(ascii));
             continue;
         }
         if (c == 0xA6) {

@@ -37,6 +37,9 @@ TEST(Pinyin, BrokenBytesAreDropped)
     const std::string bytes = std::string("a") + '\x80' + "b" + '\xFF' + '\xD5' + " c" + '\xD5';
     EXPECT_EQ(PinyinInitials(bytes), "ABC");
     EXPECT_EQ(PinyinFull(bytes), "ABC");
+    // 0xA3 before a trail byte below 0xA1 is a user-defined code, not full-width ASCII.
+    EXPECT_EQ(PinyinInitials("\xA3\x41z"), "?Z");
+    EXPECT_EQ(PinyinFull("\xA3\x41z"), "Z");
 }
 
 TEST(Pinyin, ResultsAreCutTo255Characters)
