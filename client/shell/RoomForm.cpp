@@ -676,6 +676,8 @@ void TfrmRoom::OpenLoudspeaker()
         FLaba = new TfrmLaba(FQuenry.ChatProfile(), FQuenry.UserFonts.LabaFont, FQuenry.UserConfigPath,
                              &FQuenry.EmotionPicker(), this);
         FLaba->OnSendLaba = [this](const std::string& html, bool world) { SendLaba(Engine(), html, world); };
+        // First shown over the middle of its room; afterwards where the member left it.
+        FLaba->move(geometry().center() - QPoint(FLaba->width() / 2, FLaba->height() / 2));
     }
     FLaba->show();
     FLaba->raise();

@@ -467,8 +467,13 @@ TEST_F(RoomWindowTest, TheLoudspeakerButtonOpensOneLoudspeakerWindowThatSendsThr
     auto* laba = Window->findChild<TfrmLaba*>();
     ASSERT_NE(laba, nullptr);
     EXPECT_TRUE(laba->isVisible());
+    // Over its room, not in a corner.
+    EXPECT_LE((laba->geometry().center() - Window->geometry().center()).manhattanLength(), 2);
+    laba->move(laba->pos() + QPoint(30, 20));
+    const QPoint left = laba->pos();
     laba->hide();
     Window->OpenLoudspeaker();
+    EXPECT_EQ(laba->pos(), left);  // where the member left it
     EXPECT_EQ(Window->findChildren<TfrmLaba*>().size(), 1);
     EXPECT_TRUE(laba->isVisible());
     laba->OnSendLaba("<b>hi</b>", true);
