@@ -48,6 +48,17 @@ TFrameBytes BalanceResult(uint32_t userId, uint32_t result, int32_t coins)
     return w.Bytes();
 }
 
+// A payment the store refused: the payer hears its balance when it was too low,
+// a busy-store text otherwise.
+template <class T>
+void RefusePayment(const TRoomSession& payer, const TAdjustResult& r)
+{
+    if (r.Status == TAdjustStatus::Insufficient)
+        payer.Send(BalanceResult<T>(payer.UserId, ResultTooPoor, r.Balances.Coins));
+    else
+        SendServerText(payer, TServerText::StoreBusy);
+}
+
 }  // namespace
 
 void TMoneyDesk::SendGiftError(const TRoomSession& sender, int32_t code, int16_t sentCount) const
@@ -266,10 +277,7 @@ void TMoneyDesk::OnLoudspeakerSend(TRoomSession& sender, const TLoudspeakerSendF
     const int32_t price = kind == 0 ? FRules.LoudspeakerPrice : FRules.WorldLoudspeakerPrice;
     const TAdjustResult r = FHub.Store().AdjustBalances(sender.UserId, {-int64_t{price}, 0, 0});
     if (!r.Ok()) {
-        if (r.Status == TAdjustStatus::Insufficient)
-            sender.Send(BalanceResult<TLoudspeakerResultFrame>(sender.UserId, ResultTooPoor, r.Balances.Coins));
-        else
-            SendServerText(sender, TServerText::StoreBusy);
+        RefusePayment<TLoudspeakerResultFrame>(sender, r);
         return;
     }
     sender.Send(BalanceResult<TLoudspeakerResultFrame>(sender.UserId, 0, r.Balances.Coins));
@@ -311,10 +319,7 @@ void TMoneyDesk::OnSealPut(TRoomSession& op, const TSealPutFrame& f)
         return r.Ok() && store.PutSeal({target->UserId, kind->Number, op.UserId, NowSeconds() + int64_t{kind->Minutes} * 60});
     });
     if (!done) {
-        if (r.Status == TAdjustStatus::Insufficient)
-            op.Send(BalanceResult<TSealPutResultFrame>(op.UserId, ResultTooPoor, r.Balances.Coins));
-        else
-            SendServerText(op, TServerText::StoreBusy);
+        RefusePayment<TSealPutResultFrame>(op, r);
         return;
     }
     op.Send(BalanceResult<TSealPutResultFrame>(op.UserId, 0, r.Balances.Coins));
@@ -352,10 +357,7 @@ void TMoneyDesk::OnSealClear(TRoomSession& op, const TSealClearFrame& f)
         return r.Ok() && store.ClearSeal(target->UserId);
     });
     if (!done) {
-        if (r.Status == TAdjustStatus::Insufficient)
-            op.Send(BalanceResult<TSealClearResultFrame>(op.UserId, ResultTooPoor, r.Balances.Coins));
-        else
-            SendServerText(op, TServerText::StoreBusy);
+        RefusePayment<TSealClearResultFrame>(op, r);
         return;
     }
     op.Send(BalanceResult<TSealClearResultFrame>(op.UserId, 0, r.Balances.Coins));

@@ -234,21 +234,7 @@ void TRoomHub::PutOnPublicMic(TRoomSession& target, const TRoomSession& op, int 
     if (target.MicType > 1)
         DropMic(target, static_cast<int32_t>(op.UserId), op.Name, op.UserId == target.UserId ? MicLeftForPublic : MicLeftInvitedToPublic);
     room.TakeSlot(target, slot);
-    const int16_t oldType = target.MicType;
-    target.MicType = 1;
-    target.MicIndex = static_cast<int16_t>(slot);
-    TFrameWriter<TMicChangedFrame> w;
-    w.Fields.OperatorId = op.UserId;
-    w.Fields.OperatorName.Assign(op.Name);
-    w.Fields.TargetId = target.UserId;
-    w.Fields.TargetName.Assign(target.Name);
-    w.Fields.OldMicType = oldType;
-    w.Fields.NewMicType = 1;
-    w.Fields.MicIndex = static_cast<int16_t>(slot);
-    w.Fields.MediaIp1 = FMediaIp;
-    w.Fields.MediaIp2 = FMediaIp;
-    w.Fields.MediaPort = FMediaPort;
-    room.Broadcast(w.Bytes());
+    SetMic(target, op, 1, static_cast<int16_t>(slot));
 }
 
 void TRoomHub::PutOnPrivateMic(TRoomSession& target, const TRoomSession& op, int16_t micType)
@@ -257,9 +243,14 @@ void TRoomHub::PutOnPrivateMic(TRoomSession& target, const TRoomSession& op, int
     room.Dequeue(target);
     if (target.MicType == 1)
         DropMic(target, static_cast<int32_t>(op.UserId), op.Name, op.UserId == target.UserId ? MicLeftForPrivate : MicLeftInvitedToVip);
+    SetMic(target, op, micType, -1);
+}
+
+void TRoomHub::SetMic(TRoomSession& target, const TRoomSession& op, int16_t micType, int16_t micIndex)
+{
     const int16_t oldType = target.MicType;
     target.MicType = micType;
-    target.MicIndex = -1;
+    target.MicIndex = micIndex;
     TFrameWriter<TMicChangedFrame> w;
     w.Fields.OperatorId = op.UserId;
     w.Fields.OperatorName.Assign(op.Name);
@@ -267,11 +258,11 @@ void TRoomHub::PutOnPrivateMic(TRoomSession& target, const TRoomSession& op, int
     w.Fields.TargetName.Assign(target.Name);
     w.Fields.OldMicType = oldType;
     w.Fields.NewMicType = micType;
-    w.Fields.MicIndex = -1;
+    w.Fields.MicIndex = micIndex;
     w.Fields.MediaIp1 = FMediaIp;
     w.Fields.MediaIp2 = FMediaIp;
     w.Fields.MediaPort = FMediaPort;
-    room.Broadcast(w.Bytes());
+    target.Room->Broadcast(w.Bytes());
 }
 
 void TRoomHub::DropMic(TRoomSession& target, int32_t operatorId, std::string_view operatorName, int16_t reason)

@@ -116,6 +116,8 @@ private:
     void SendRoomState(TRoomSession& member) const;
     void AdvanceQueue(TLiveRoom& room);
     void EndViewing(TRoomSession& member);
+    // Puts the member on the mic type and slot (-1 for none) and tells the room.
+    void SetMic(TRoomSession& target, const TRoomSession& op, int16_t micType, int16_t micIndex);
 
     TDevStore& FStore;
     TMemberVerifier& FVerifier;

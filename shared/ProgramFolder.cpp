@@ -16,10 +16,7 @@ QString ExecutableFolder()
     // /proc/self/exe works before (and without) a QCoreApplication.
     static const QString folder = [] {
         QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        QString dir = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
-        if (!dir.endsWith(QLatin1Char('/')))
-            dir += QLatin1Char('/');
-        return dir;
+        return WithTrailingSlash(path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath());
     }();
     return folder;
 }
@@ -32,6 +29,13 @@ bool IsAbsoluteText(const QString& path)
 }
 
 } // namespace
+
+QString WithTrailingSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
 
 QString ProgramFolder()
 {
@@ -46,9 +50,7 @@ QString ProgramFolder()
 void SetProgramFolder(const QString& folder)
 {
     std::lock_guard lock(gFolderLock);
-    gFolderOverride = folder;
-    if (!gFolderOverride.isEmpty() && !gFolderOverride.endsWith(QLatin1Char('/')))
-        gFolderOverride += QLatin1Char('/');
+    gFolderOverride = WithTrailingSlash(folder);
 }
 
 QString ResolveProgramPath(const QString& relative)

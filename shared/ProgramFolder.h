@@ -3,6 +3,8 @@
 
 #include <QString>
 
+// The folder with a trailing '/' (an empty text stays empty), ready to have a file name appended.
+QString WithTrailingSlash(QString folder);
 // The executable's folder with a trailing '/'.
 QString ProgramFolder();
 // Replaces the program folder (tests); an empty text restores the executable's folder.

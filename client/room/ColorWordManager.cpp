@@ -33,9 +33,7 @@ void TColorWordManager::LoadColorWords(const QString& folder)
     if (FLoaded)
         return;
     FLoaded = true;
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    const QString path = WithTrailingSlash(folder);
     if (const auto xml = TCatalogueXml::ParseFile(path + QStringLiteral("word.xml")))
         Fill(*xml, ToGbk(path));
 }

@@ -3,6 +3,7 @@
 #include "client/room/EmotionFrame.h"
 #include "client/room/PagedGrid.h"
 #include "shared/GbkText.h"
+#include "shared/ProgramFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,11 +12,9 @@
 #include <QVBoxLayout>
 
 TfrmEmotion::TfrmEmotion(TEmotionManager& manager, const QString& folder, QWidget* parent)
-    : QWidget(parent, Qt::Popup), FFolder(folder), FTabs(new QTabWidget(this)),
+    : QWidget(parent, Qt::Popup), FFolder(WithTrailingSlash(folder)), FTabs(new QTabWidget(this)),
       FLoading(new QLabel(QString::fromUtf8("正在加载表情......"), this))
 {
-    if (!FFolder.isEmpty() && !FFolder.endsWith(QLatin1Char('/')))
-        FFolder += QLatin1Char('/');
     setWindowTitle(QString::fromUtf8("选择表情"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

@@ -3,6 +3,7 @@
 #include "client/room/PagedGrid.h"
 #include "shared/GbkText.h"
 #include "shared/gui/DesktopUtils.h"
+#include "shared/ProgramFolder.h"
 
 #include <QCursor>
 #include <QImageReader>
@@ -46,11 +47,9 @@ QPixmap EmotionGridPicture(const QString& path)
 }
 
 TframeEmotion::TframeEmotion(QString folder, QWidget* parent)
-    : QWidget(parent), FFolder(std::move(folder)), FGrid(new TPagedGrid(kEmotionGrid, this)),
+    : QWidget(parent), FFolder(WithTrailingSlash(std::move(folder))), FGrid(new TPagedGrid(kEmotionGrid, this)),
       FBar(new TGridPageBar(FGrid, this)), FPreview(new QLabel(this))
 {
-    if (!FFolder.isEmpty() && !FFolder.endsWith(QLatin1Char('/')))
-        FFolder += QLatin1Char('/');
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);

@@ -32,9 +32,7 @@ void TEmotionManager::LoadEmotions(const QString& folder)
     if (FLoaded)
         return;
     FLoaded = true;
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    const QString path = WithTrailingSlash(folder);
     if (const auto xml = TCatalogueXml::ParseFile(path + QStringLiteral("faceconfig.xml")))
         Fill(*xml);
 }

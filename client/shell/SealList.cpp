@@ -6,6 +6,7 @@
 
 #include "client/shell/ImageList.h"
 #include "shared/IniFile.h"
+#include "shared/ProgramFolder.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ TSealList::TSealList(TImageList& pngs, TImageList& bitmaps) : FPngs(pngs), FBitm
 void TSealList::LoadSeals(const QString& sealFolder)
 {
     if (!FSeals.empty()) return;
-    FFolder = sealFolder;
-    if (!FFolder.isEmpty() && !FFolder.endsWith(QLatin1Char('/'))) FFolder += QLatin1Char('/');
+    FFolder = WithTrailingSlash(sealFolder);
     QString path = FFolder + QStringLiteral("seal.ini");
     if (!QFileInfo::exists(path)) {
         for (const QString& entry : QDir(FFolder).entryList(QDir::Files))
