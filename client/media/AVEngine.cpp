@@ -77,7 +77,8 @@ TAVStatus TAVEngine::OpenChannel(const QString& address, int32_t port, int32_t k
             FLink->ReadControl([this](std::vector<uint8_t> datagram) { OnControl(datagram); });
         } else {
             FBranch = std::make_unique<TReceiveBranch>(
-                FHub.Playback(), FHub.Messages(), profile, FLink->Socket(), FLink->Relay(), this,
+                FHub.Playback(), FHub.Messages(), profile, FLink->Socket(), FLink->Relay(),
+                static_cast<IMediaListener*>(this),
                 [this](std::vector<uint8_t> datagram) {
                     QMetaObject::invokeMethod(this, [this, datagram] { OnControl(datagram); }, Qt::QueuedConnection);
                 });

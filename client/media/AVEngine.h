@@ -37,7 +37,7 @@ public:
 
     // Who the link speaks for; set before OpenChannel.
     void SetIdentity(const TMediaIdentity& identity);
-    TVideoView* View() const { return FView; }
+    TVideoView* View() const { return FView.data(); }
 
     // address: dotted IPv4 of the relay; kind: 100 (the link's version).
     TAVStatus OpenChannel(const QString& address, int32_t port, int32_t kind, uint8_t local);
@@ -61,7 +61,7 @@ public:
     std::optional<TMediaNakReason> Refusal() const;
     // The stream's own volume in the mix (1.0 as sent).
     void SetStreamVolume(double volume);
-    QWidget* ZoomWindow() const { return FZoom; }
+    TVideoView* ZoomWindow() const { return FZoom.data(); }
 
 Q_SIGNALS:
     void OnVideoOut();

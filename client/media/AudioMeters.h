@@ -8,9 +8,10 @@
 #include <span>
 
 inline constexpr int SpectrumBars = 8;
-// The analyser splits 0..24 kHz into 500 Hz bands; the bars show the first eight (0..4 kHz,
-// where voices and most instruments have their weight).
-inline constexpr int SpectrumBands = 48;
+// The analyser's bands are centred every 500 Hz from 0 to 24 kHz (an FFT of 96 points at
+// 48 kHz); the bars show the first eight (up to 3.75 kHz, where voices and most instruments
+// have their weight).
+inline constexpr int SpectrumBands = 49;
 inline constexpr double SpectrumFloorDb = -80.0;
 
 using TSpectrumData = std::array<int16_t, 2 * SpectrumBars>;

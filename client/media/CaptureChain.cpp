@@ -74,7 +74,7 @@ std::string VideoDescription(uint32_t userId)
     return "videoconvert name=camin ! videoscale ! videorate ! video/x-raw,width=320,height=240,framerate=15/1 "
            "! tee name=vt "
            "vt. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=BGRx "
-           "! appsink name=preview max-buffers=2 drop=true sync=false "
+           "! appsink name=preview max-buffers=2 drop=true sync=false async=false "
            "vt. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! vp8enc name=vp8enc deadline=1 cpu-used=8 "
            "end-usage=cbr target-bitrate=300000 keyframe-max-dist=45 lag-in-frames=0 threads=1 "
            "! rtpvp8pay pt=" + std::to_string(Vp8PayloadType) + " mtu=1200 ssrc=" + std::to_string(VideoSsrcOf(userId))

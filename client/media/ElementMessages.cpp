@@ -34,16 +34,16 @@ double MaxOfChannels(const GValue* v)
 {
     double best = -INFINITY;
     if (!v) return best;
-    if (G_VALUE_HOLDS(v, G_TYPE_VALUE_ARRAY)) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (G_VALUE_HOLDS(v, g_value_array_get_type())) {
         auto* arr = static_cast<GValueArray*>(g_value_get_boxed(v));
         for (guint i = 0; arr && i < arr->n_values; ++i)
             best = std::max(best, g_value_get_double(g_value_array_get_nth(arr, i)));
-        G_GNUC_END_IGNORE_DEPRECATIONS
     } else if (GST_VALUE_HOLDS_LIST(v)) {
         for (guint i = 0; i < gst_value_list_get_size(v); ++i)
             best = std::max(best, g_value_get_double(gst_value_list_get_value(v, i)));
     }
+    G_GNUC_END_IGNORE_DEPRECATIONS
     return best;
 }
 

@@ -11,8 +11,8 @@
 
 #include "client/media/AVSettings.h"
 #include "client/media/MediaProfile.h"
+#include "client/media/MediaSources.h"
 
-class IMediaSourceFactory;
 class TCaptureChain;
 class TDeviceCatalogue;
 class TElementMessages;

@@ -92,7 +92,7 @@ TReceiveBranch::TReceiveBranch(TPlaybackMixer& mixer, TElementMessages& messages
         + std::to_string(int(SpectrumFloorDb)) + " interval=100000000 post-messages=true ! volume name=volume "
         "demux.src_" + std::to_string(Vp8PayloadType) + " ! rtpjitterbuffer latency=" + jitter
         + " ! rtpvp8depay wait-for-keyframe=true request-keyframe=false ! vp8dec ! videoconvert "
-        "! video/x-raw,format=BGRx ! appsink name=video max-buffers=2 drop=true sync=false";
+        "! video/x-raw,format=BGRx ! appsink name=video max-buffers=2 drop=true sync=false async=false";
     FLastMedia = g_get_monotonic_time() / 1000;
     FBin = ParseBin(description);
     gst_object_ref_sink(FBin);
