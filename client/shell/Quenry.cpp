@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/media/MediaHub.h"
 #include "client/room/EmotionForm.h"
 #include "client/room/SecureWebProfile.h"
 #include "client/shell/PasswordVault.h"
@@ -47,6 +48,7 @@ TgQuenry::TgQuenry()
 
 TgQuenry::~TgQuenry()
 {
+    FMediaHub.reset();
     FEmotionPicker.reset();
     delete FWebProfile;
 }
@@ -55,6 +57,12 @@ TSecureWebProfile& TgQuenry::ChatProfile()
 {
     if (!FChatProfile) FChatProfile = std::make_unique<TSecureWebProfile>();
     return *FChatProfile;
+}
+
+TMediaHub& TgQuenry::MediaHub()
+{
+    if (!FMediaHub) FMediaHub = std::make_unique<TMediaHub>(ProgramFolderPath + QStringLiteral("AVSet.ini"));
+    return *FMediaHub;
 }
 
 void TgQuenry::LoadPictures()

@@ -23,6 +23,7 @@
 
 class IPasswordVault;
 class QWebEngineProfile;
+class TMediaHub;
 class TSecureWebProfile;
 class TfrmEmotion;
 
@@ -81,6 +82,9 @@ public:
     // The locked-down browser profile of the chat views and every other HTML
     // view of the rooms (made on first use, after the application object).
     TSecureWebProfile& ChatProfile();
+    // The program's media (playback mix, capture, devices, "AVSet.ini"), made on first use by
+    // a mic slot; the windows' engines are gone before the context.
+    TMediaHub& MediaHub();
 
     // Reads "Filter.txt"; throws std::runtime_error when it cannot be read.
     static std::vector<std::string> LoadWordFilter(const QString& path);
@@ -93,4 +97,5 @@ private:
     QWebEngineProfile* FWebProfile = nullptr;
     std::unique_ptr<TSecureWebProfile> FChatProfile;
     std::unique_ptr<TfrmEmotion> FEmotionPicker;
+    std::unique_ptr<TMediaHub> FMediaHub;
 };
