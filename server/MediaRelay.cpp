@@ -82,7 +82,15 @@ void TMediaRelay::OnJoin(const TMediaEndpoint& from, std::span<const uint8_t> da
 {
     const TClock::time_point now = FClocks.Now();
     // Before any MAC work: a flood of joins from one address costs little.
-    if (!FJoinRates[from.Address].Take(now, FLimits.JoinsPerSecond, FLimits.JoinBurst)) {
+    auto rate = FJoinRates.find(from.Address);
+    if (rate == FJoinRates.end()) {
+        if (FJoinRates.size() >= FLimits.MaxJoinSources) {
+            ++FStats.DroppedRate;
+            return;
+        }
+        rate = FJoinRates.emplace(from.Address, TBucket{}).first;
+    }
+    if (!rate->second.Take(now, FLimits.JoinsPerSecond, FLimits.JoinBurst)) {
         ++FStats.DroppedRate;
         return;
     }

@@ -35,6 +35,7 @@ struct TMediaRelayLimits {
     size_t MaxDatagram = 1500;             // larger datagrams are dropped unread
     double JoinsPerSecond = 5;             // per source address (all ports)
     double JoinBurst = 40;
+    size_t MaxJoinSources = 65536;         // addresses with joins counted at once (spoofed floods)
     double PacketsPerSecond = 600;         // per bound sender
     double PacketBurst = 600;
     std::chrono::milliseconds Expiry{15000};  // without KEEPALIVE

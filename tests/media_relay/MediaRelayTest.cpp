@@ -321,6 +321,7 @@ TEST_F(MediaRelayTest, JoinRatePacketRateSizeAndBindingCountAreBounded)
     limits.PacketBurst = 5;
     limits.PacketsPerSecond = 50;
     limits.MaxBindingsPerSession = 2;
+    limits.MaxJoinSources = 2;
     Relay(limits);
     Roster.Add(1, 1);
     Roster.Add(2);
@@ -334,13 +335,19 @@ TEST_F(MediaRelayTest, JoinRatePacketRateSizeAndBindingCountAreBounded)
         << "two bindings per session";
     Now += 1s;
     EXPECT_EQ(NakOf(Join(Peer(5004), TMediaRole::Receive, 2, 1)), TMediaNakReason::Busy);
+    // Join counters of two addresses are kept: a third address waits until one is forgotten.
+    EXPECT_FALSE(Join(Peer(5005, "10.0.0.3"), TMediaRole::Receive, 2, 1));
+    Now += 10s;
+    Relay().Sweep();
+    EXPECT_EQ(NakOf(Join(Peer(5005, "10.0.0.3"), TMediaRole::Receive, 2, 1)), TMediaNakReason::Busy);
 
     // Five packets at once, then 50 a second.
     size_t mark = Sent.size();
+    const uint64_t droppedBefore = Relay().Stats().DroppedRate;
     for (uint8_t i = 0; i < 8; ++i)
         Relay().OnDatagram(Peer(5001), Rtp(i));
     EXPECT_EQ(SentTo(Peer(5002), mark).size(), 5u);
-    EXPECT_EQ(Relay().Stats().DroppedRate, 3u + 1u);
+    EXPECT_EQ(Relay().Stats().DroppedRate - droppedBefore, 3u);
     Now += 100ms;
     mark = Sent.size();
     for (uint8_t i = 0; i < 8; ++i)
