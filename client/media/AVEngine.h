@@ -18,12 +18,12 @@
 
 #include "client/media/MediaListener.h"
 #include "client/media/MediaSession.h"
+#include "client/media/VideoView.h"
 
 class QWidget;
 class TMediaHub;
 class TMediaLink;
 class TReceiveBranch;
-class TVideoView;
 
 enum class TAVStatus { Ok = 0, InvalidArgument, NoIdentity, MediaFailure };
 const char* StatusText(TAVStatus status);

@@ -65,12 +65,12 @@ TEST_F(MediaEngineTest, ReceiversHearAndSeeTheSenderAndTheSenderSeesItsPreview)
     ASSERT_EQ(Open(*send, Relay, true), TAVStatus::Ok);
     ASSERT_EQ(Open(*rb, Relay, false), TAVStatus::Ok);
     ASSERT_EQ(Open(*rc, Relay, false), TAVStatus::Ok);
-    ASSERT_TRUE(WaitUntil([&] { return send->LinkState() == TMediaSession::TState::Joined
+    ASSERT_TRUE(PumpUntil([&] { return send->LinkState() == TMediaSession::TState::Joined
                                        && rb->LinkState() == TMediaSession::TState::Joined; }, 5000))
         << "joins " << Relay.Joins << " sender " << int(*send->LinkState()) << " receiver " << int(*rb->LinkState());
 
     const int bar = BarOf(TTestSources::ToneOf(10003));
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(PumpUntil([&] {
         return heardB.Frames >= 3 && heardC.Frames >= 3 && heardB.Spectra >= 10 && heardC.Spectra >= 10;
     }, 30000)) << "frames " << heardB.Frames << "/" << heardC.Frames << " spectra " << heardB.Spectra << "/"
                << heardC.Spectra << " rtp " << Relay.RtpIn;
@@ -86,7 +86,7 @@ TEST_F(MediaEngineTest, ReceiversHearAndSeeTheSenderAndTheSenderSeesItsPreview)
 
     // Closing the sender stops what the receivers get.
     send->CloseChannel();
-    EXPECT_TRUE(WaitUntil([&] { return Relay.Leaves >= 1; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return Relay.Leaves >= 1; }, 2000));
     Pump(500);
     heardB.Reset();
     Pump(1500);
@@ -105,7 +105,7 @@ TEST_F(MediaEngineTest, TwoSendersInTwoSlotsDoNotCross)
     ASSERT_EQ(Open(*sendD, Relay, true), TAVStatus::Ok);
     ASSERT_EQ(Open(*slotA, Relay, false), TAVStatus::Ok);
     ASSERT_EQ(Open(*slotD, Relay, false), TAVStatus::Ok);
-    ASSERT_TRUE(WaitUntil([&] { return heardA.Spectra >= 15 && heardD.Spectra >= 15; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return heardA.Spectra >= 15 && heardD.Spectra >= 15; }, 30000))
         << heardA.Spectra << " " << heardD.Spectra << " frames " << heardA.Frames << " " << heardD.Frames << " levels " << heardA.Levels << " rtp " << Relay.RtpIn;
     EXPECT_EQ(heardA.Dominant(), BarOf(TTestSources::ToneOf(10003)));
     EXPECT_EQ(heardD.Dominant(), BarOf(TTestSources::ToneOf(10009)));
@@ -121,7 +121,7 @@ TEST_F(MediaEngineTest, ARefusedLinkGetsNothingAndSaysWhy)
     TEngineEvents heard(*watch);
     ASSERT_EQ(Open(*send, Relay, true), TAVStatus::Ok);
     ASSERT_EQ(Open(*watch, Relay, false), TAVStatus::Ok);
-    ASSERT_TRUE(WaitUntil([&] { return watch->LinkState() == TMediaSession::TState::Refused; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return watch->LinkState() == TMediaSession::TState::Refused; }, 5000));
     EXPECT_EQ(watch->Refusal(), TMediaNakReason::NotAccepted);
     Pump(1500);
     EXPECT_EQ(heard.Frames, 0);
@@ -163,7 +163,7 @@ TEST_F(MediaEngineTest, SnapshotsAndTheVideoSwitch)
     auto send = a.Engine(10003);
     TEngineEvents seen(*send);
     ASSERT_EQ(Open(*send, Relay, true), TAVStatus::Ok);
-    ASSERT_TRUE(WaitUntil([&] { return seen.Frames > 0; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return seen.Frames > 0; }, 15000));
     const QString path = a.Dir.filePath(QStringLiteral("123456001.bmp"));
     EXPECT_EQ(send->SaveSnapshot(path), 1);
     QImageReader reader(path);
@@ -178,12 +178,12 @@ TEST_F(MediaEngineTest, SnapshotsAndTheVideoSwitch)
     EXPECT_EQ(seen.Frames, 0);
     EXPECT_TRUE(send->View()->Frame().isNull());
     ASSERT_EQ(send->ShowVideo(1), TAVStatus::Ok);
-    EXPECT_TRUE(WaitUntil([&] { return seen.Frames > 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return seen.Frames > 0; }, 5000));
 
     // The zoom window shows the same picture and goes on the second call.
     ASSERT_EQ(send->ZoomVideo(), TAVStatus::Ok);
     ASSERT_NE(send->ZoomWindow(), nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return !send->ZoomWindow()->Frame().isNull(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !send->ZoomWindow()->Frame().isNull(); }, 5000));
     ASSERT_EQ(send->ZoomVideo(), TAVStatus::Ok);
     EXPECT_EQ(send->ZoomWindow(), nullptr);
 }
@@ -220,12 +220,12 @@ TEST_F(MediaEngineTest, OpeningAndClosingLeavesNoThreadOrFileBehind)
     const int files = OpenFileCount();
     cycle(50);
     // Pooled streaming threads may take a moment to end.
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; }, 20000)) << ThreadCount() << " > " << threads;
+    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threads; }, 20000)) << ThreadCount() << " > " << threads;
     EXPECT_EQ(OpenFileCount(), files);
     // And the last one still works.
     TEngineEvents heard(*watch);
     ASSERT_EQ(Open(*watch, Relay, false), TAVStatus::Ok);
-    EXPECT_TRUE(WaitUntil([&] { return heard.Spectra >= 5; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return heard.Spectra >= 5; }, 15000));
 }
 
 TEST(VideoViewTest, KeepsTheAspectAndFillsTheRestBlack)

@@ -14,7 +14,7 @@
 #include "client/media/AVEngine.h"
 #include "client/media/AudioMeters.h"
 
-inline bool WaitUntil(const std::function<bool()>& done, int ms)
+inline bool PumpUntil(const std::function<bool()>& done, int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -27,7 +27,7 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms)
 
 inline void Pump(int ms)
 {
-    WaitUntil([] { return false; }, ms);
+    PumpUntil([] { return false; }, ms);
 }
 
 inline int ThreadCount()
