@@ -179,12 +179,18 @@ void TMessageHandler::Handle(TVideoRequestInFrame& f, TBytes)
             accept = true;
         else if (ownMic == 3)
             accept = f.VipLevel / 100 >= 10;
-        else if (ownMic == 4)
+        else if (ownMic == 4) {
             // The host answers through the two links of the line.
             Show(FormatVideoRequest(requesterName, f.RequesterId), ViewPanePrivate, ViewCategoryOrdinary);
+            return;
+        }
         break;
     }
-    if (!accept) return;
+    if (!accept) {
+        // A request the rules turn down is refused at once rather than left waiting.
+        Send(BuildVideoAnswer(*FSession, f.RequesterId, 0));
+        return;
+    }
     Send(BuildVideoAnswer(*FSession, f.RequesterId, 1));
     View().OnPrivateViewer(f.RequesterId, TerminateShortString(f.RequesterName), f.VipLevel,
                            static_cast<uint16_t>(f.Role), 1);

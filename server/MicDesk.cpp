@@ -204,7 +204,8 @@ void TMicDesk::OnPrivateViewerDrop(TRoomSession& host, const TPrivateViewerDropO
     TRoomSession* viewer = host.Room->Find(f.ViewerId);
     if (!viewer || !host.Viewers.count(viewer->UserId))
         return;
-    FHub.StopWatching(*viewer, host, false);
+    // The host's viewer list learns it from the server like every other departure.
+    FHub.StopWatching(*viewer, host, true);
     TFrameWriter<TPrivateViewerDropInFrame> w;
     w.Fields.HostId = host.UserId;
     w.Fields.HostName.Assign(host.Name);

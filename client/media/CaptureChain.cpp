@@ -60,7 +60,7 @@ std::string AudioDescription(const TMediaProfile& profile, const std::string& pr
              + " noise-suppression=" + (profile.NoiseSuppression ? "true" : "false")
              + " gain-control=" + (profile.GainControl ? "true" : "false") + " ! ";
     }
-    d += "level name=level interval=100000000 post-messages=true ! spectrum name=spectrum bands="
+    d += "volume name=sendvolume ! level name=level interval=100000000 post-messages=true ! spectrum name=spectrum bands="
          + std::to_string(SpectrumBands) + " threshold=" + std::to_string(int(SpectrumFloorDb))
          + " interval=100000000 post-messages=true ! opusenc name=opusenc frame-size=" + std::to_string(profile.FrameMs)
          + " bitrate=" + std::to_string(profile.OpusBitrate) + " inband-fec=true packet-loss-percentage=5 audio-type="
@@ -129,6 +129,7 @@ void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
         gst_object_unref(pipeline);
         throw TMediaError("capture devices cannot be linked");
     }
+    g_object_set(ChildOf(pipeline, "sendvolume"), "volume", FVolume, "mute", gboolean(FMuted), nullptr);
     auto meters = std::make_shared<TCaptureMeters>(*this);
     FMessages.AddMeters(ChildOf(pipeline, "level"), ChildOf(pipeline, "spectrum"), [meters] { return meters.get(); });
     TGstPtr<GstBus> bus(gst_element_get_bus(pipeline));
@@ -152,6 +153,18 @@ void TCaptureChain::Stop()
     gst_object_unref(FPipeline);
     FPipeline = nullptr;
     FHasCamera = false;
+}
+
+void TCaptureChain::SetVolume(double volume)
+{
+    FVolume = std::clamp(volume, 0.0, 1.0);
+    if (FPipeline) g_object_set(ChildOf(FPipeline, "sendvolume"), "volume", FVolume, nullptr);
+}
+
+void TCaptureChain::SetMuted(bool muted)
+{
+    FMuted = muted;
+    if (FPipeline) g_object_set(ChildOf(FPipeline, "sendvolume"), "mute", gboolean(FMuted), nullptr);
 }
 
 int TCaptureChain::Attach(uint32_t userId, const TMediaProfile& profile, GSocket* socket, GSocketAddress* relay,

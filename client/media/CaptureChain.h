@@ -39,6 +39,12 @@ public:
     // Caps the send rate: the picture gets what the sound leaves (32 to 300 kbit/s).
     void LimitBitrate(int bitsPerSecond);
 
+    // The level of the sent sound (0..1) and its mute; kept across restarts of the capture.
+    void SetVolume(double volume);
+    void SetMuted(bool muted);
+    double Volume() const { return FVolume; }
+    bool Muted() const { return FMuted; }
+
     bool Running() const { return FPipeline != nullptr; }
     bool HasCamera() const { return FHasCamera; }
     // The running capture's processing (tests and benchmarks read it).
@@ -65,6 +71,8 @@ private:
     std::string FProbeName;
     GstElement* FPipeline = nullptr;
     bool FHasCamera = false;
+    double FVolume = 1.0;
+    bool FMuted = false;
     int FNextId = 1;
     std::mutex FLock;  // guards FAttachments against the streaming threads' reports
     std::vector<TAttachment> FAttachments;

@@ -38,6 +38,8 @@ public:
     TPlaybackMixer& Playback() { return *FPlayback; }
     // The capture; the playback mix is started first, its probe is the canceller's reference.
     TCaptureChain& Capture();
+    // The capture as it stands, nothing started (its volume and mute).
+    TCaptureChain& SendControls() { return *FCapture; }
 
 private:
     TAVSettings FSettings;

@@ -2,6 +2,8 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
+
 #include <QMetaObject>
 
 #include "client/media/ElementMessages.h"
@@ -63,7 +65,7 @@ GstElement* TPlaybackMixer::Build(GstElement* sink)
 {
     const std::string description = std::string("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! ")
                                     + MixCaps + " ! audiomixer name=mix ! " + MixCaps
-                                    + " ! webrtcechoprobe name=" + FProbeName;
+                                    + " ! volume name=roomvolume ! webrtcechoprobe name=" + FProbeName;
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch_full(description.c_str(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &error);
     if (!pipeline || error) {
@@ -83,6 +85,7 @@ GstElement* TPlaybackMixer::Build(GstElement* sink)
         g_object_set(sink, "processing-deadline", guint64(2 * GST_MSECOND), nullptr);
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "buffer-time"))
         g_object_set(sink, "buffer-time", gint64(20000), "latency-time", gint64(10000), nullptr);
+    g_object_set(ChildOf(pipeline, "roomvolume"), "volume", FVolume, "mute", gboolean(FMuted), nullptr);
     TGstPtr<GstBus> bus(gst_element_get_bus(pipeline));
     gst_bus_set_sync_handler(bus.get(), OnBusMessage, new TBusContext{&FMessages, FContext, pipeline},
                              DeleteBusContext);
@@ -112,6 +115,18 @@ void TPlaybackMixer::Start()
         FSoundServer = sinkFactory == "pulsesink";
     }
     FPipeline = pipeline;
+}
+
+void TPlaybackMixer::SetVolume(double volume)
+{
+    FVolume = std::clamp(volume, 0.0, 1.0);
+    if (FPipeline) g_object_set(ChildOf(FPipeline, "roomvolume"), "volume", FVolume, nullptr);
+}
+
+void TPlaybackMixer::SetMuted(bool muted)
+{
+    FMuted = muted;
+    if (FPipeline) g_object_set(ChildOf(FPipeline, "roomvolume"), "mute", gboolean(FMuted), nullptr);
 }
 
 void TPlaybackMixer::AddBranch(GstElement* bin)

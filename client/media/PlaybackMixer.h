@@ -26,6 +26,13 @@ public:
     bool UsesSoundServer() const { return FSoundServer; }
     const std::string& ProbeName() const { return FProbeName; }
 
+    // The room's own playback level (0..1, the system's master stays as it is) and mute; kept
+    // across restarts of the pipeline.
+    void SetVolume(double volume);
+    void SetMuted(bool muted);
+    double Volume() const { return FVolume; }
+    bool Muted() const { return FMuted; }
+
     // Adds a bin whose ghost pad "src" carries S16LE 48 kHz stereo into the mix and starts it.
     void AddBranch(GstElement* bin);
     // Stops the bin and takes it out; the caller stops its data first (see TReceiveBranch).
@@ -40,6 +47,8 @@ private:
     QObject* FContext;
     GstElement* FPipeline = nullptr;
     bool FSoundServer = false;
+    double FVolume = 1.0;
+    bool FMuted = false;
 };
 
 inline constexpr const char* MixCaps = "audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved";

@@ -85,6 +85,7 @@ public:
     // The program's media (playback mix, capture, devices, "AVSet.ini"), made on first use by
     // a mic slot; the windows' engines are gone before the context.
     TMediaHub& MediaHub();
+    TMediaHub* MediaHubIfMade() const { return FMediaHub.get(); }
 
     // Reads "Filter.txt"; throws std::runtime_error when it cannot be read.
     static std::vector<std::string> LoadWordFilter(const QString& path);

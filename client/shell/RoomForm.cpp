@@ -26,6 +26,8 @@
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
+#include "client/mics/FrameControl.h"
+#include "client/mics/RoomMics.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -36,6 +38,7 @@
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/HtmlRoomNote.h"
+#include "client/shell/LocalFiles.h"
 #include "client/shell/RoomViewSink.h"
 #include "client/shell/SealList.h"
 #include "engine/ChatData.h"
@@ -108,6 +111,7 @@ TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts 
     FEngine = FEngineLoader->Engine();
     BuildWindow();
     BuildSystemMenu();
+    BuildMics();
     CreateEngine();
     ConnectComponents();
 
@@ -120,6 +124,9 @@ TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts 
 
 TfrmRoom::~TfrmRoom()
 {
+    // The mics' streams end while their frames and the engine's records still exist.
+    delete FMics;
+    FMics = nullptr;
     // The chat actions let go of the frame first; the engine goes before the sink it reports to.
     delete FChatActions;
     FChatActions = nullptr;
@@ -233,7 +240,7 @@ QWidget* TfrmRoom::BuildTopBar()
 
 QWidget* TfrmRoom::BuildLeftColumn()
 {
-    // The mic frames and the mic control frame take these places when they come.
+    // The mic frames and the mic control frame fill these places (BuildMics).
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("pnlLeft"));
     column->setFixedWidth(244);
@@ -437,7 +444,7 @@ void TfrmRoom::PlaceWindow()
 
 void TfrmRoom::ResetRoomView()
 {
-    // The mic frames and the floating private mics are emptied here too once they exist.
+    FMics->Reset();
     UserList->ClearUsers();
 }
 
@@ -587,11 +594,14 @@ void TfrmRoom::UserLeft(uint32_t userId)
     const auto id = static_cast<int32_t>(userId);
     UserList->RemoveUser(id);
     frameChatView->RemoveTarget(id);
+    FMics->UserLeft(userId);
 }
 
 void TfrmRoom::UserMicChanged(uint32_t userId, int micType)
 {
     UserList->SetMicType(static_cast<int32_t>(userId), micType);
+    const TSessionRecord* self = Self();
+    if (self && self->UserId == userId) FMics->OwnMicChanged(micType);
 }
 
 void TfrmRoom::UserRoleChanged(uint32_t userId, int role)
@@ -606,6 +616,7 @@ void TfrmRoom::UserProfileChanged(uint32_t userId, std::string_view name, int fa
     const TSessionRecord* self = Self();
     if (self && self->UserId == userId) lbName->setText(FromGbk(name));
     frameChatView->RenameTarget(id, name);
+    FMics->UserProfileChanged(userId, FromGbk(name));
 }
 
 void TfrmRoom::RoomNameChanged(uint32_t roomId, std::string_view name)
@@ -620,7 +631,52 @@ void TfrmRoom::PrivateMicDropped(uint32_t hostId, std::string_view hostName)
     text += std::to_string(hostId);
     text += ')';
     text += Gbk(TextPrivateMicDroppedTail);
+    FMics->PrivateMicDropped(hostId);
     ShowChatHtml(FormatSystemMessage(text), ViewPanePrivate, ViewCategoryOrdinary);
+}
+
+void TfrmRoom::MicOpened(bool own, uint32_t userId, std::string_view name, int role, int vipLevel, int micType,
+                         int slot, uint32_t address1, uint32_t address2, uint16_t port)
+{
+    FMics->MicOpened(own, userId, FromGbk(name), role, vipLevel, micType, slot, address1, address2, port);
+}
+
+void TfrmRoom::MicClosed(int32_t userId, int32_t slot)
+{
+    FMics->MicClosed(userId, slot);
+}
+
+void TfrmRoom::PrivateViewer(uint32_t userId, std::string_view name, int vipLevel, int role, bool added)
+{
+    FMics->PrivateViewer(userId, FromGbk(name), uint16_t(vipLevel), uint16_t(role), added);
+}
+
+void TfrmRoom::BuildMics()
+{
+    TRoomMicsParts parts;
+    TgQuenry* quenry = &FQuenry;
+    parts.Hub = [quenry](bool make) { return make ? &quenry->MediaHub() : quenry->MediaHubIfMade(); };
+    parts.ProgramFolder = ProgramFolder();
+    const QString account = FQuenry.CurrentAccount;
+    if (IsSafeAccountFolderName(account)) {
+        const QString folder = UsersFolder() + QLatin1Char('/') + account + QLatin1Char('/');
+        parts.SnapshotFolder = folder + QStringLiteral("capture");
+        parts.VolumesPath = folder + QStringLiteral("MicVolumes.ini");
+    }
+    FQuenry.ResDll.LoadGif(parts.VideoBack, QStringLiteral("gifVideoBack"), QStringLiteral("GIF"));
+    FQuenry.ResDll.LoadGif(parts.VideoWait, QStringLiteral("gifVideoWait"), QStringLiteral("GIF"));
+    TRoomMicsHooks hooks;
+    hooks.Engine = [this] { return Engine(); };
+    hooks.Self = [this] { return Self(); };
+    hooks.UserLine = [quenry] { return quenry->UserLine; };
+    hooks.Notice = [this](const std::string& text) { ShowRoomMessage(text); };
+    FMics = new TRoomMics(this, {frameAV1, frameAV2, frameAV3}, frameUserCtr, std::move(parts), std::move(hooks));
+
+    connect(FMics, &TRoomMics::ChooseChatPartner, this,
+            [this](uint32_t id, const QString& name) { frameChatView->AddTarget(id, ToGbk(name)); });
+    connect(FMics, &TRoomMics::ChooseGiftReceiver, this,
+            [this](uint32_t id, const QString& name) { SelectGiftReceiver(id, ToGbk(name)); });
+    connect(FMics, &TRoomMics::FindInUserList, this, [this](uint32_t id, const QString&) { SelectUser(id); });
 }
 
 void TfrmRoom::PrivateChat(uint32_t senderId, std::string_view senderName)

@@ -31,6 +31,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TChatHorn;
+class TRoomMics;
 class TChatRoomActions;
 class TRollingTipPanel;
 class TfrmLaba;
@@ -113,6 +114,8 @@ public:
     const TWindowShake& Shake() const { return FShake; }
     QMenu* SystemMenu() const { return FSystemMenu; }
     TChatRoomActions& ChatActions() const { return *FChatActions; }
+    // The mic frames, the mic control bar and the private mics.
+    TRoomMics& Mics() const { return *FMics; }
     // The loudspeaker window once opened, else nil.
     TfrmLaba* frmLaba() const { return FLaba; }
 
@@ -159,6 +162,7 @@ private:
     QWidget* BuildLeftColumn();
     QWidget* BuildRightColumn();
     void BuildSystemMenu();
+    void BuildMics();
     void ConnectComponents();
     bool CreateEngine();
     void FirstShow();
@@ -182,6 +186,10 @@ private:
     void UserProfileChanged(uint32_t userId, std::string_view name, int face);
     void RoomNameChanged(uint32_t roomId, std::string_view name);
     void PrivateMicDropped(uint32_t hostId, std::string_view hostName);
+    void MicOpened(bool own, uint32_t userId, std::string_view name, int role, int vipLevel, int micType, int slot,
+                   uint32_t address1, uint32_t address2, uint16_t port);
+    void MicClosed(int32_t userId, int32_t slot);
+    void PrivateViewer(uint32_t userId, std::string_view name, int vipLevel, int role, bool added);
     void ConnectionLost(std::string_view text, bool reconnect);
     void PrivateChat(uint32_t senderId, std::string_view senderName);
     void ChatFontChanged(const std::string& text);
@@ -207,6 +215,7 @@ private:
     IClientEngine** FEngine = nullptr;
     TChatRoomActions* FChatActions = nullptr;
     TfrmLaba* FLaba = nullptr;
+    TRoomMics* FMics = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order

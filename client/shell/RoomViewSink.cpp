@@ -106,9 +106,8 @@ void TRoomViewSink::OnUserProfileChanged(uint32_t userId, const char* name, uint
     Guarded("OnUserProfileChanged", [&] { FRoom.UserProfileChanged(userId, Text(name), face); });
 }
 
-// The member-details window, the mic frames, the gift statistics and the
-// private-mic viewer list are not part of the room window yet: their reports
-// have nothing to show.
+// The member-details window and the gift statistics are not part of the room
+// window yet: their reports have nothing to show.
 void TRoomViewSink::ShowUserInfo(uint32_t, int32_t, int32_t, uint32_t) {}
 
 void TRoomViewSink::OnRoomNameChanged(uint32_t roomId, const char* name)
@@ -116,12 +115,18 @@ void TRoomViewSink::OnRoomNameChanged(uint32_t roomId, const char* name)
     Guarded("OnRoomNameChanged", [&] { FRoom.RoomNameChanged(roomId, Text(name)); });
 }
 
-void TRoomViewSink::OnMicOpened(uint8_t, uint32_t, const char*, uint16_t, uint16_t, int16_t, int16_t, uint32_t,
-                                uint32_t, uint16_t)
+void TRoomViewSink::OnMicOpened(uint8_t own, uint32_t userId, const char* name, uint16_t role, uint16_t vipLevel,
+                                int16_t micType, int16_t slot, uint32_t address1, uint32_t address2, uint16_t port)
 {
+    Guarded("OnMicOpened", [&] {
+        FRoom.MicOpened(own == 1, userId, Text(name), role, vipLevel, micType, slot, address1, address2, port);
+    });
 }
 
-void TRoomViewSink::OnMicClosed(int32_t, int32_t) {}
+void TRoomViewSink::OnMicClosed(int32_t userId, int32_t slot)
+{
+    Guarded("OnMicClosed", [&] { FRoom.MicClosed(userId, slot); });
+}
 
 void TRoomViewSink::OnPrivateMicDropped(uint32_t hostId, const char* hostName)
 {
@@ -158,7 +163,10 @@ void TRoomViewSink::OnGiftStatistic(uint32_t, uint32_t, const char*, const char*
 {
 }
 
-void TRoomViewSink::OnPrivateViewer(uint32_t, const char*, uint16_t, uint16_t, int32_t) {}
+void TRoomViewSink::OnPrivateViewer(uint32_t userId, const char* name, uint16_t vipLevel, uint16_t role, int32_t added)
+{
+    Guarded("OnPrivateViewer", [&] { FRoom.PrivateViewer(userId, Text(name), vipLevel, role, added != 0); });
+}
 
 void TRoomViewSink::OnUserSealChanged(uint32_t userId, int32_t seal)
 {

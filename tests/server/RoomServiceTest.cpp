@@ -935,6 +935,10 @@ TEST_F(RoomServiceTest, PrivateMicsAreWatchedOnlyWhenTheHostAgrees)
     ASSERT_EQ(dropped->size(), 56u);
     EXPECT_EQ(At<uint32_t>(*dropped, 20), 10003u);
     EXPECT_EQ(ShortText(*dropped, 24), Gbk("三星主持"));
+    // The host's own list hears of the drop too.
+    std::optional<TBytes> hostTold = host->Client.WaitFor(PrivateViewerLeave);
+    ASSERT_TRUE(hostTold);
+    EXPECT_EQ(At<uint32_t>(*hostTold, 20), 10006u);
     // Dropping a member who does not watch does nothing.
     host->Client.Send(BuildPrivateViewerDrop(host->Session, 10007));
     EXPECT_TRUE(other->Client.Collect(PrivateViewerDrop).empty());

@@ -274,7 +274,7 @@ struct TVideoCase {
     int16_t OwnMic;
     int16_t Role;
     uint16_t Vip;
-    const char* Outcome;  // "accept", "ask" or "none"
+    const char* Outcome;  // "accept", "ask", "refuse" or "none"
 };
 
 class VideoRequestTest : public MicEventTest, public ::testing::WithParamInterface<TVideoCase> {};
@@ -297,6 +297,10 @@ TEST_P(VideoRequestTest, HostAnswersByMicTypeAndRank)
         EXPECT_EQ(Transport->Sent[0], BuildVideoAnswer(Session, 20, 1));
         EXPECT_THAT(Sink.Lines(), ElementsAre("OnPrivateViewer(20, \"a&lt;n\", " + std::to_string(c.Vip) + ", " +
                                               std::to_string(static_cast<uint16_t>(c.Role)) + ", 1)"));
+    } else if (outcome == "refuse") {
+        ASSERT_EQ(Transport->Sent.size(), 1u);
+        EXPECT_EQ(Transport->Sent[0], BuildVideoAnswer(Session, 20, 0));
+        EXPECT_THAT(Sink.Calls(), IsEmpty());
     } else if (outcome == "ask") {
         EXPECT_THAT(Transport->Sent, IsEmpty());
         EXPECT_THAT(Sink.Lines(), ElementsAre(ShowLine(FormatVideoRequest("a<n", 20), 0, 0)));
@@ -310,13 +314,14 @@ INSTANTIATE_TEST_SUITE_P(Handlers, VideoRequestTest,
                          ::testing::Values(TVideoCase{"no private mic", -1, 255, 0, "none"},
                                            TVideoCase{"public mic", 1, 255, 0, "none"},
                                            TVideoCase{"open mic", 2, 0, 0, "accept"},
-                                           TVideoCase{"VIP mic, level 999", 3, 0, 999, "none"},
+                                           TVideoCase{"VIP mic, level 100", 3, 0, 100, "refuse"},
+                                           TVideoCase{"VIP mic, level 999", 3, 0, 999, "refuse"},
                                            TVideoCase{"VIP mic, level 1000", 3, 0, 1000, "accept"},
                                            TVideoCase{"consent mic", 4, 0, 2025, "ask"},
                                            TVideoCase{"consent mic, site master", 4, 255, 0, "accept"},
                                            TVideoCase{"consent mic, owner in the low byte", 4, 0x132, 0, "accept"},
                                            TVideoCase{"consent mic, role 49", 4, 49, 0, "ask"},
-                                           TVideoCase{"unknown mic type", 5, 0, 0, "none"}),
+                                           TVideoCase{"unknown mic type", 5, 0, 0, "refuse"}),
                          [](const auto& info) {
                              std::string name = info.param.Case;
                              for (char& ch : name)
