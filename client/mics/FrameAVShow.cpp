@@ -486,8 +486,13 @@ void TframeAVShow::MemberClicked()
 void TframeAVShow::OpenMenu()
 {
     if (!Showing()) return;
-    miCancelHost->setVisible(FMicType == MicPublic && !FFloating);
+    PrepareMenu();
     popMenu->popup(QCursor::pos());
+}
+
+void TframeAVShow::PrepareMenu()
+{
+    miCancelHost->setVisible(FMicType == MicPublic && !FFloating);
 }
 
 void TframeAVShow::VolumeMoved(int volume)

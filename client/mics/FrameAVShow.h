@@ -106,8 +106,8 @@ public:
     QString TakeSnapshot();
     void SwitchAudio();
     void SwitchVideo();
-    // The menu's entries as they stand for the shown member.
-    QMenu* Menu() const { return popMenu; }
+    // Sets the menu's entries for the shown member ("取消主持" only on a docked public mic).
+    void PrepareMenu();
 
     // Controls.
     QFrame* pnlVideoClient;
