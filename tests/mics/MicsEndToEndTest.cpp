@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -21,6 +23,7 @@
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/HtmlChatView.h"
+#include "client/room/UserListPanel.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
 #include "engine/ClientEngine.h"
