@@ -170,6 +170,8 @@ void TframeAVShow::BuildFrame()
     pnlVideoBottom = new QFrame(this);
     pnlVideoBottom->setObjectName(QStringLiteral("pnlVideoBottom"));
     pnlVideoBottom->setFixedHeight(BottomHeight);
+    pnlVideoBottom->setStyleSheet(QStringLiteral("#pnlVideoBottom { background: #e6edf7; } "
+                                                 "#lblName { color: #16407a; font-weight: bold; }"));
     pnlVideoBottom->installEventFilter(this);
     auto* bottom = new QHBoxLayout(pnlVideoBottom);
     bottom->setContentsMargins(2, 0, 2, 0);

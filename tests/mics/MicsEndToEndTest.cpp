@@ -146,6 +146,8 @@ TEST_F(MicsEndToEndTest, APublicMicAndAConsentPrivateMicReachTheOtherMember)
     ASSERT_TRUE(WaitUntil([&] { return slot.Engine()->View()->Frame() != first; }, Generous));
     EXPECT_EQ(heard.Dominant(), BarOf(TTestSources::ToneOf(Host)));
     EXPECT_TRUE(slot.imgVideoBack->isHidden());
+    // The slot's own meter shows the tone's level.
+    EXPECT_TRUE(WaitUntil([&] { return slot.pbLevel->Level() > 1000; })) << slot.pbLevel->Level();
 
     // A leaves: both frames empty.
     micsA.Control()->popMic->actions().at(4)->trigger();
