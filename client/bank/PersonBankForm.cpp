@@ -165,6 +165,9 @@ void TfrmPersonBank::OnConnected(bool ok)
     FConnecting = false;
     if (!ok) {
         FConnected = false;
+        // A reconnect that the member's typing started is tried again at the
+        // next keystroke; after "刷新资料" the edits wait for the next refresh.
+        FLost = edtAmount->isEnabled();
         lbStatus->setText(TimedOutText);
         UpdateConfirm();
         return;

@@ -172,8 +172,13 @@ TEST_F(BankWindowTest, ALostConnectionShowsAndTheNextActionReconnects)
     EXPECT_FALSE(bank->btnConfirm->isEnabled());
     EXPECT_TRUE(bank->Lost());
 
+    // An action while the server is still away fails to connect; the next one tries again.
+    QTest::keyClicks(bank->edtAmount, QStringLiteral("3"));
+    ASSERT_TRUE(WaitFor([&] { return bank->lbStatus->text() == TimedOut; }));
+    EXPECT_FALSE(bank->btnConfirm->isEnabled());
+
     ASSERT_TRUE(server.Start()) << server.Output().toStdString();
-    QTest::keyClicks(bank->edtAmount, QStringLiteral("300"));
+    QTest::keyClicks(bank->edtAmount, QStringLiteral("00"));
     ASSERT_TRUE(WaitFor([&] { return bank->lbStatus->text() == Done && bank->btnConfirm->isEnabled(); }));
     EXPECT_EQ(bank->edtAmount->text(), QStringLiteral("300"));
     EXPECT_EQ(Figures(*bank), std::make_pair(500000, 100000));
