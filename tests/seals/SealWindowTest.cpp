@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 #include "client/room/ChatViewFrame.h"
@@ -214,6 +216,32 @@ TEST_F(SealEndToEndTest, ASealShowsInBothListsIsPaidOnceAndClears)
     A->OpenClearSeal(10006, QStringLiteral("小蓝"));
     ASSERT_TRUE(WaitUntil([&] { return SealOf(*A, 10006) == -1 && SealOf(*B, 10006) == -1; }));
     ASSERT_TRUE(WaitUntil([&] { return A->Self()->Coins == coins - 1000 - 10000; }));
+}
+
+TEST_F(SealEndToEndTest, AnExpiredSealLeavesBothLists)
+{
+    A = Open(10002);
+    B = Open(10006);
+    ASSERT_TRUE(WaitUntil([&] { return A->Entered() && B->Entered(); }, 30000)) << Server.Output().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return SealOf(*A, 10006) == -1 && SealOf(*B, 10006) == -1; }));
+    A->OpenSeal(10006, QStringLiteral("小蓝"));
+    Dialogs->Answers = {BoxYes};
+    A->frmSeal()->ChooseSeal(1101);
+    ASSERT_TRUE(WaitUntil([&] { return SealOf(*A, 10006) >= 0 && SealOf(*B, 10006) >= 0; }));
+
+    // Its time runs out (the server's clock is not ours to move: its record is).
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("expire"));
+        db.setDatabaseName(Server.DataPath() + QStringLiteral("/devserver.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE seals SET expires_at = 0 WHERE user_id = 10006")));
+        EXPECT_EQ(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("expire"));
+    ASSERT_TRUE(WaitUntil([&] { return SealOf(*A, 10006) == -1 && SealOf(*B, 10006) == -1; }))
+        << Server.Output().toStdString();
 }
 
 }  // namespace
