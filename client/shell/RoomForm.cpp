@@ -708,7 +708,10 @@ void TfrmRoom::OpenSeal(uint32_t userId, const QString& userName)
 void TfrmRoom::OpenClearSeal(uint32_t userId, const QString& userName)
 {
     if (!FClearSeal) FClearSeal = new TfrmClearSeal(this);
-    if (FQuenry.Dialogs().ExecModal(FClearSeal) != 1) return;
+    // The room may close while the question is up (a lost room, a kick).
+    const QPointer<TfrmRoom> alive(this);
+    const int result = FQuenry.Dialogs().ExecModal(FClearSeal);
+    if (!alive || result != 1) return;
     if (IClientEngine* engine = Engine()) engine->ClearSeal(userId, ToGbk(userName).c_str());
 }
 
@@ -720,11 +723,16 @@ void TfrmRoom::OpenExchange()
         ShowRoomMessage(FrameText(TFrameText::VipOnly));
         return;
     }
-    TfrmExchangeMoney exchange(this, self->Points, FQuenry.Dialogs());
     uint32_t amount = 0;
-    exchange.OnExchange = [&amount](uint32_t points) { amount = points; };
-    if (FQuenry.Dialogs().ExecModal(&exchange) != 1 || amount == 0) return;
-    // The room may have been replaced or closed while the window was up.
+    auto* exchange = new TfrmExchangeMoney(this, self->Points, FQuenry.Dialogs());
+    exchange->OnExchange = [&amount](uint32_t points) { amount = points; };
+    // The room (and the window with it) may go while the window is up; the
+    // engine may have been replaced.
+    const QPointer<TfrmRoom> alive(this);
+    const QPointer<TfrmExchangeMoney> window(exchange);
+    const int result = FQuenry.Dialogs().ExecModal(exchange);
+    delete window.data();
+    if (!alive || result != 1 || amount == 0) return;
     if (IClientEngine* engine = Engine()) engine->ExchangePoints(amount);
 }
 
