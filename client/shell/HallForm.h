@@ -68,6 +68,7 @@ public:
     IRoomWindow* FindRoom(int32_t roomId) const;
     void SetHintText(const QString& text) override;
     void HideHint() override;
+    void PasswordDigestChanged(const std::string& digest) override;
 
     // Member data kept after sign-in.
     uint32_t MemberNumber() const { return FMemberNumber; }
@@ -144,6 +145,8 @@ private:
     TRoomWindowFactory FRoomFactory;
     std::function<void(uint32_t, const QString&, uint16_t)> FBankOpener;
     std::vector<IRoomWindow*> FRooms;
+    // The digest of a password changed in a room since the sign-in, else empty.
+    std::string FChangedDigest;
     TDebugRoom FDebugRoom;
 
     uint32_t FMemberNumber = 0;

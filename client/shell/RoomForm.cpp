@@ -33,6 +33,11 @@
 #include "client/room/HtmlChatView.h"
 #include "client/room/UserListPanel.h"
 #include "client/room/UserListRules.h"
+#include "client/roominfo/IcoInfoForm.h"
+#include "client/roominfo/NoticeForm.h"
+#include "client/roominfo/UserInfoForm.h"
+#include "client/roommenu/MemberMenu.h"
+#include "client/roommenu/RoomCommands.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/HtmlRoomNote.h"
@@ -290,6 +295,17 @@ QWidget* TfrmRoom::BuildRightColumn()
     auto* hornButtons = new QWidget(pnlHorn);
     hornButtons->setObjectName(QStringLiteral("pnlHornButtons"));
     hornButtons->setFixedHeight(26);
+    auto* hornRow = new QHBoxLayout(hornButtons);
+    hornRow->setContentsMargins(4, 0, 4, 0);
+    btnAddCards = new QToolButton(hornButtons);
+    btnAddCards->setObjectName(QStringLiteral("btnAddCards"));
+    btnAddCards->setText(QStringLiteral("充值卡"));
+    btnModifyInfo = new QToolButton(hornButtons);
+    btnModifyInfo->setObjectName(QStringLiteral("btnModifyInfo"));
+    btnModifyInfo->setText(QStringLiteral("修改资料"));
+    hornRow->addWidget(btnAddCards);
+    hornRow->addStretch(1);
+    hornRow->addWidget(btnModifyInfo);
     hornLayout->addWidget(hornButtons);
     layout->addWidget(pnlHorn);
 
@@ -357,6 +373,22 @@ void TfrmRoom::ConnectComponents()
     FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWordCatalogue,
                                         &FQuenry.EmotionPicker(), this);
     frameChatView->OnChangeFont = [this](const std::string& text) { ChatFontChanged(text); };
+
+    // The member menu over the user list, and the window's own commands.
+    FMemberMenu = new TMemberMenu(*this, this);
+    UserList->SetPopupMenu(FMemberMenu->Menu());
+    connect(UserList, &TUserListPanel::OnMemberMenu, this,
+            [this](int userId, const QPoint&) { FMemberMenu->Prepare(static_cast<uint32_t>(userId)); });
+    FCommands = new TRoomCommands(*this, FQuenry.Dialogs(), &FQuenry.FaceList, this);
+    FCommands->PasswordDigest = [this] { return FLoginInfo.PasswordDigest; };
+    FCommands->OnDigestCommitted = [this](const std::string& digest) {
+        FLoginInfo.PasswordDigest = digest;
+        FHost.PasswordDigestChanged(digest);
+    };
+    FCommands->ShowSystemMessage = [this](std::string_view text) { frameChatView->ShowSystemMessage(text); };
+    connect(btnRoomOwnerSetting, &QPushButton::clicked, FCommands, &TRoomCommands::RoomOwnerSetting);
+    connect(btnModifyInfo, &QToolButton::clicked, FCommands, &TRoomCommands::ModifyInfo);
+    connect(btnAddCards, &QToolButton::clicked, FCommands, &TRoomCommands::AddCards);
 
     // The room note's background.
     const QString noteBack = ResolveProgramPath(QStringLiteral("Dat/NoteBK.bmp"));
@@ -502,6 +534,7 @@ void TfrmRoom::closeEvent(QCloseEvent* event)
 void TfrmRoom::ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category)
 {
     frameChatView->ShowChatHtml(html, publicPane == ViewPanePublic, category);
+    if (publicPane != ViewPanePublic && FCommands) FCommands->SystemLineShown(html);
 }
 
 void TfrmRoom::ShowRoomMessage(std::string_view text)
@@ -580,6 +613,7 @@ void TfrmRoom::UserEntered(uint32_t userId, std::string_view name, int face, int
     }
     UserList->AddUser(static_cast<int32_t>(userId), name, face, role, vipLevel, weekStar, micType, camera, hidden,
                       chatBanned, FQuenry.Seals.SealPicture(seal));
+    UserList->SetSealNumber(static_cast<int32_t>(userId), seal);
 }
 
 void TfrmRoom::UserLeft(uint32_t userId)
@@ -647,6 +681,7 @@ void TfrmRoom::UserChatBan(uint32_t userId, bool banned)
 void TfrmRoom::UserSealChanged(uint32_t userId, int32_t seal)
 {
     UserList->SetSeal(static_cast<int32_t>(userId), seal < 0 ? -1 : FQuenry.Seals.SealPicture(seal));
+    UserList->SetSealNumber(static_cast<int32_t>(userId), seal);
 }
 
 void TfrmRoom::RevertCastleRoles()
@@ -683,9 +718,119 @@ void TfrmRoom::OpenLoudspeaker()
     FLaba->raise();
     FLaba->activateWindow();
 }
-void TfrmRoom::OpenSystemNotice() {}
-void TfrmRoom::OpenRoomNotice() {}
-void TfrmRoom::OpenIconLegend() {}
+void TfrmRoom::OpenSystemNotice()
+{
+    // Made once and shown again; the window goes with the room.
+    if (!FSystemNotice) {
+        FSystemNotice = new TfrmNotice(TNoticeKind::System, FQuenry.ChatProfile(), FQuenry.UserFonts.SystemNoticeFont,
+                                       FQuenry.UserConfigPath, nullptr, this);
+        FSystemNotice->OnBox = [this](const QString& text, const QString& caption, TBoxIcon icon) {
+            FQuenry.Dialogs().MessageBox(FSystemNotice, text, caption, icon);
+        };
+    }
+    FSystemNotice->FOnSend = [this](const std::string& text) {
+        if (IClientEngine* engine = Engine()) engine->SendSystemMessage(text.c_str());
+    };
+    FSystemNotice->move(geometry().center() - QPoint(FSystemNotice->width() / 2, FSystemNotice->height() / 2));
+    FSystemNotice->show();
+    FSystemNotice->raise();
+    FSystemNotice->activateWindow();
+}
+
+void TfrmRoom::OpenRoomNotice()
+{
+    if (!FRoomNotice) {
+        FRoomNotice = new TfrmNotice(TNoticeKind::Room, FQuenry.ChatProfile(), FQuenry.UserFonts.RoomNoticeFont,
+                                     FQuenry.UserConfigPath, &FQuenry.EmotionPicker(), this);
+        FRoomNotice->OnBox = [this](const QString& text, const QString& caption, TBoxIcon icon) {
+            FQuenry.Dialogs().MessageBox(FRoomNotice, text, caption, icon);
+        };
+    }
+    FRoomNotice->FOnSend = [this](const std::string& text) {
+        if (IClientEngine* engine = Engine()) engine->SendRoomNotice(text.c_str());
+    };
+    FRoomNotice->move(geometry().center() - QPoint(FRoomNotice->width() / 2, FRoomNotice->height() / 2));
+    FRoomNotice->show();
+    FRoomNotice->raise();
+    FRoomNotice->activateWindow();
+}
+
+void TfrmRoom::OpenIconLegend()
+{
+    QByteArray gif;
+    QPixmap picture;
+    if (FQuenry.ResDll.LoadGif(gif, QStringLiteral("icoinfos"), QStringLiteral("GIF"))) picture.loadFromData(gif);
+    auto* legend = new TfrmIcoInfo(picture, this);
+    legend->setAttribute(Qt::WA_DeleteOnClose);
+    FQuenry.Dialogs().ExecModal(legend);
+}
+
+void TfrmRoom::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4)
+{
+    // Shown modally after the engine's report has returned: the window must not
+    // wait inside the engine's frame handler.
+    QPointer<TfrmRoom> self(this);
+    QTimer::singleShot(0, this, [self, userId, points, coins, ip4] {
+        if (!self || self->FClosing) return;
+        if (!self->FUserInfo) self->FUserInfo = new TfrmUserInfo(&self->FQuenry.FaceList, self);
+        std::optional<TDetailsRecord> record;
+        if (const TUserItem* user = self->UserList->FindUser(static_cast<int32_t>(userId)))
+            record = TDetailsRecord{user->Name, user->Role, user->VipLevel, user->Face};
+        self->FUserInfo->ShowDetails(userId, points, coins, ip4, record ? &*record : nullptr);
+        self->FQuenry.Dialogs().ExecModal(self->FUserInfo);
+    });
+}
+
+// ---------------------------------------------------------------- member menu host
+
+const TUserItem* TfrmRoom::FindMember(uint32_t userId)
+{
+    return UserList->FindUser(static_cast<int32_t>(userId));
+}
+
+void TfrmRoom::ChooseGiftReceiver(uint32_t userId, const std::string& name)
+{
+    SelectGiftReceiver(userId, name);
+}
+
+void TfrmRoom::ChooseChatTarget(uint32_t userId, const std::string& name)
+{
+    frameChatView->AddTarget(userId, name);
+    frameChatView->hceChat()->FocusEdit();
+}
+
+// The gift, seal and bank windows are not part of the room window yet: the
+// menu items that open them are noted in the log.
+void TfrmRoom::OpenGiftWithMessage(uint32_t userId, const std::string&)
+{
+    WriteLog("The message gift window is not part of this program yet (user " + std::to_string(userId) + ").");
+}
+
+void TfrmRoom::OpenSeal(uint32_t userId, const std::string&)
+{
+    WriteLog("The seal window is not part of this program yet (user " + std::to_string(userId) + ").");
+}
+
+int TfrmRoom::OpenClearSeal(uint32_t userId, const std::string&)
+{
+    WriteLog("The clear-seal window is not part of this program yet (user " + std::to_string(userId) + ").");
+    return 0;
+}
+
+void TfrmRoom::OpenCheque(uint32_t userId, const std::string&)
+{
+    WriteLog("The cheque window is not part of this program yet (user " + std::to_string(userId) + ").");
+}
+
+void TfrmRoom::OpenGroupGift()
+{
+    WriteLog("The group gift window is not part of this program yet.");
+}
+
+void TfrmRoom::OpenExchange()
+{
+    WriteLog("The exchange window is not part of this program yet.");
+}
 
 void TfrmRoom::StartShake()
 {
