@@ -1,5 +1,6 @@
 #include "client/roommenu/RoomCommands.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -73,7 +74,10 @@ void TRoomCommands::ModifyInfo()
                             const std::string& newDigest) { ApplyProfile(digest, name, face, newDigest); };
     form->ShowProfile(self->UserId, self->Face, PasswordDigest ? PasswordDigest() : std::string(),
                       std::string(self->Name.View()));
+    QPointer<TfrmMyInfoSet> used(form);
     FDialogs.ExecModal(form);
+    // Made for this one use.
+    if (used) used->deleteLater();
 }
 
 void TRoomCommands::ApplyProfile(const std::string& digest, const std::string& name, uint16_t face,

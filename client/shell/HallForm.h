@@ -69,6 +69,8 @@ public:
     void SetHintText(const QString& text) override;
     void HideHint() override;
     void PasswordDigestChanged(const std::string& digest) override;
+    // The member's password digest of the moment (hall pages, bank, room entries).
+    std::string PasswordDigest() const;
 
     // Member data kept after sign-in.
     uint32_t MemberNumber() const { return FMemberNumber; }
@@ -127,7 +129,6 @@ private:
     void RoomClosed(IRoomWindow* room);
     void Track(IRoomWindow* room);
     void NavigateHall(const QString& address);
-    std::string PasswordDigest() const;
     bool SearchHasText() const { return FSearchTag == 1; }
     void ShowSearchHint();
 

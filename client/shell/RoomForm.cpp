@@ -760,9 +760,10 @@ void TfrmRoom::OpenIconLegend()
     QByteArray gif;
     QPixmap picture;
     if (FQuenry.ResDll.LoadGif(gif, QStringLiteral("icoinfos"), QStringLiteral("GIF"))) picture.loadFromData(gif);
-    auto* legend = new TfrmIcoInfo(picture, this);
-    legend->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfrmIcoInfo> legend = new TfrmIcoInfo(picture, this);
     FQuenry.Dialogs().ExecModal(legend);
+    // Made for this one use.
+    if (legend) legend->deleteLater();
 }
 
 void TfrmRoom::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4)

@@ -3,10 +3,15 @@
 // member's details, and a member changes name, face and password.
 #include "tests/roommenu/RoomWindowsFixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
+#include <algorithm>
+
+#include "client/gifts/ChatHorn.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/HtmlChatEdit.h"
 #include "client/room/HtmlChatView.h"
@@ -62,17 +67,48 @@ TEST_F(RoomInfoEndToEndTest, ARoomNameAndANoticeReachEveryWindow)
     THtmlChatEdit& edit = *notice->hceNotice();
     ASSERT_TRUE(WaitUntil([&] { return edit.Editable(); }, 30000));
     std::map<uint32_t, int> shown;
-    for (uint32_t id : {Owner, Member, Staff}) shown[id] = Window(id)->frameChatView->hcvPublic()->AppendedCount();
+    // Notices come in the pane of lines to the member.
+    for (uint32_t id : {Owner, Member, Staff}) shown[id] = Window(id)->frameChatView->hcvPrivate()->AppendedCount();
     edit.SetText(G("今晚八点开唱"));
     ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
     notice->SendAction();
     for (uint32_t id : {Owner, Member, Staff}) {
-        THtmlChatView& view = *Window(id)->frameChatView->hcvPublic();
+        THtmlChatView& view = *Window(id)->frameChatView->hcvPrivate();
         ASSERT_TRUE(WaitUntil([&] { return view.AppendedCount() > shown[id]; })) << id;
         EXPECT_NE(Lines(view).back().find(G("今晚八点开唱")), std::string::npos) << id;
     }
     ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
     EXPECT_EQ(edit.TextLength(), 0) << "the edit is emptied after sending";
+
+    // A system notice must fit whole with its label: a text within the edit's 200 bytes
+    // that would be cut is refused and stays.
+    TfrmRoom* staff = Window(Staff);
+    staff->OpenSystemNotice();
+    TfrmNotice* system = staff->frmSystemNotice();
+    ASSERT_TRUE(system && system->isVisible());
+    THtmlChatEdit& systemEdit = *system->hceNotice();
+    ASSERT_TRUE(WaitUntil([&] { return systemEdit.Editable(); }, 30000));
+    systemEdit.SetText(std::string(199, 'x'));
+    ASSERT_TRUE(WaitUntil([&] { return systemEdit.Idle(); }));
+    const std::size_t boxes = Dialogs->Boxes.size();
+    system->SendAction();
+    ASSERT_EQ(Dialogs->Boxes.size(), boxes + 1);
+    EXPECT_EQ(Dialogs->Boxes.back().Text, QStringLiteral("您输入的字数超过最大字符限制！"));
+    EXPECT_EQ(Dialogs->Boxes.back().Caption, QStringLiteral("提示"));
+    EXPECT_EQ(systemEdit.TextLength(), 199);
+
+    systemEdit.SetText(G("服务器今晚维护"));
+    ASSERT_TRUE(WaitUntil([&] { return systemEdit.Idle(); }));
+    system->SendAction();
+    // It reaches every window's loudspeaker pane.
+    for (uint32_t id : {Owner, Member, Staff}) {
+        THtmlChatView& view = *Window(id)->ChatHorn;
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto lines = Lines(view);
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find(G("服务器今晚维护")) != std::string::npos; });
+        })) << id << " " << Server.Output().toStdString();
+    }
 }
 
 TEST_F(RoomInfoEndToEndTest, MemberDetailsShowTheServersFigures)
@@ -113,6 +149,7 @@ TEST_F(RoomInfoEndToEndTest, AProfileChangeShowsEverywhereAndANewPasswordCountsO
         return !lines.empty() && lines.back().find(G("原密码错误")) != std::string::npos;
     })) << Server.Output().toStdString();
     EXPECT_EQ(member->LoginInfo().PasswordDigest, oldDigest);
+    EXPECT_TRUE(Host.Digests.empty());
 
     // Through "修改资料": a new name, face 7 and a new password.
     Dialogs->OnModal = [&](QDialog* dialog) {
@@ -140,6 +177,7 @@ TEST_F(RoomInfoEndToEndTest, AProfileChangeShowsEverywhereAndANewPasswordCountsO
     const std::string newDigest =
         QCryptographicHash::hash(QByteArray("secret"), QCryptographicHash::Md5).toHex().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return member->LoginInfo().PasswordDigest == newDigest; }));
+    EXPECT_EQ(Host.Digests, std::vector<std::string>{newDigest}) << "the hall hands it to the whole program";
 
     // The next sign-in uses it: a second window of the member with the new digest gets in.
     Window(Member)->close();

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "client/room/ChatViewFrame.h"
 #include "client/room/UserListPanel.h"
 #include "client/roommenu/MemberMenu.h"
 #include "client/shell/Quenry.h"
@@ -18,6 +19,15 @@
 #include "tests/client/DevServerFixture.h"
 #include "tests/client/InProcessEngine.h"
 #include "tests/client/RoomTestSupport.h"
+
+// The hall's side: hints go nowhere, new password digests are noted.
+class TDigestHost final : public IRoomHost {
+public:
+    std::vector<std::string> Digests;
+    void SetHintText(const QString&) override {}
+    void HideHint() override {}
+    void PasswordDigestChanged(const std::string& digest) override { Digests.push_back(digest); }
+};
 
 class TRoomWindowsFixture : public ::testing::Test {
 protected:
@@ -84,6 +94,6 @@ protected:
     std::unique_ptr<TgQuenry> Quenry;
     TScriptedDialogs* Dialogs = nullptr;
     std::unique_ptr<QWidget> Hall;
-    TRecordingHost Host;
+    TDigestHost Host;
     std::map<uint32_t, QPointer<TfrmRoom>> Windows;
 };
