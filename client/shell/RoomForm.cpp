@@ -778,7 +778,8 @@ void TfrmRoom::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint
         if (const TUserItem* user = self->UserList->FindUser(static_cast<int32_t>(userId)))
             record = TDetailsRecord{user->Name, user->Role, user->VipLevel, user->Face};
         self->FUserInfo->ShowDetails(userId, points, coins, ip4, record ? &*record : nullptr);
-        self->FQuenry.Dialogs().ExecModal(self->FUserInfo);
+        // A second answer while the window is up only refills it.
+        if (!self->FUserInfo->isVisible()) self->FQuenry.Dialogs().ExecModal(self->FUserInfo);
     });
 }
 
