@@ -248,6 +248,7 @@ protected:
     }
     void TearDown() override { delete Form; }
 
+    QApplication& App = TestApp();  // before any picture
     TPixmapList Faces{std::vector<QPixmap>(5, QPixmap(40, 40))};
     TfrmMyInfoSet* Form = nullptr;
     std::optional<TApply> Applied;
