@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include "client/room/UserItem.h"
@@ -159,7 +160,9 @@ void TMemberMenu::Choose(TMemberMenuItem item)
         break;
     }
     if (item == I::ClearSeal) {
-        if (FHost.OpenClearSeal(id, kept.Name) != 1) return;
+        // The room (and this menu with it) may go while the question is up.
+        const QPointer<TMemberMenu> alive(this);
+        if (FHost.OpenClearSeal(id, kept.Name) != 1 || !alive) return;
         // Events kept arriving while the window was open.
         if (!FHost.FindMember(id)) return;
     }

@@ -23,9 +23,11 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/bank/ExchangeMoneyForm.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
+#include "client/room/ChatFrameTexts.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -38,6 +40,8 @@
 #include "client/roominfo/UserInfoForm.h"
 #include "client/roommenu/MemberMenu.h"
 #include "client/roommenu/RoomCommands.h"
+#include "client/seals/ClearSealForm.h"
+#include "client/seals/SealForm.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/HtmlRoomNote.h"
@@ -801,22 +805,11 @@ void TfrmRoom::ChooseChatTarget(uint32_t userId, const std::string& name)
     frameChatView->hceChat()->FocusEdit();
 }
 
-// The gift, seal and bank windows are not part of the room window yet: the
-// menu items that open them are noted in the log.
+// The gift windows are not part of the room window yet: the menu items and the
+// gift panel's events that open them are noted in the log.
 void TfrmRoom::OpenGiftWithMessage(uint32_t userId, const std::string&)
 {
     WriteLog("The message gift window is not part of this program yet (user " + std::to_string(userId) + ").");
-}
-
-void TfrmRoom::OpenSeal(uint32_t userId, const std::string&)
-{
-    WriteLog("The seal window is not part of this program yet (user " + std::to_string(userId) + ").");
-}
-
-int TfrmRoom::OpenClearSeal(uint32_t userId, const std::string&)
-{
-    WriteLog("The clear-seal window is not part of this program yet (user " + std::to_string(userId) + ").");
-    return 0;
 }
 
 void TfrmRoom::OpenCheque(uint32_t userId, const std::string&)
@@ -829,9 +822,64 @@ void TfrmRoom::OpenGroupGift()
     WriteLog("The group gift window is not part of this program yet.");
 }
 
+void TfrmRoom::OpenSeal(uint32_t userId, const std::string& name)
+{
+    OpenSeal(userId, FromGbk(name));
+}
+
+void TfrmRoom::OpenSeal(uint32_t userId, const QString& userName)
+{
+    if (!FSeal) {
+        std::vector<TSealRecord> seals;
+        for (const TSealRecord* seal : FQuenry.Seals.Seals()) seals.push_back(*seal);
+        FSeal = new TfrmSeal(this, std::move(seals), FQuenry.imgSeal, FQuenry.Dialogs());
+        // Put only while the member is still here, through the engine of the moment.
+        FSeal->OnPutSeal = [this](uint32_t id, int32_t seal, const QString& name) {
+            FMemberMenu->PutSeal(id, seal, ToGbk(name));
+        };
+        FSeal->move(geometry().center() - QPoint(FSeal->width() / 2, FSeal->height() / 2));
+    }
+    FSeal->SetTarget(userId, userName);
+    FSeal->show();
+    FSeal->raise();
+    FSeal->activateWindow();
+}
+
+int TfrmRoom::OpenClearSeal(uint32_t, const std::string&)
+{
+    if (!FClearSeal) FClearSeal = new TfrmClearSeal(this);
+    // The room may close while the question is up (a lost room, a kick).
+    const QPointer<TfrmRoom> alive(this);
+    const int result = FQuenry.Dialogs().ExecModal(FClearSeal);
+    return alive ? result : 0;
+}
+
+void TfrmRoom::OpenClearSeal(uint32_t userId, const QString& userName)
+{
+    const QPointer<TfrmRoom> alive(this);
+    if (OpenClearSeal(userId, ToGbk(userName)) != 1 || !alive) return;
+    if (IClientEngine* engine = Engine()) engine->ClearSeal(userId, ToGbk(userName).c_str());
+}
+
 void TfrmRoom::OpenExchange()
 {
-    WriteLog("The exchange window is not part of this program yet.");
+    const TSessionRecord* self = Self();
+    if (!self) return;
+    if (self->VipLevel <= 1009) {
+        ShowRoomMessage(FrameText(TFrameText::VipOnly));
+        return;
+    }
+    uint32_t amount = 0;
+    auto* exchange = new TfrmExchangeMoney(this, self->Points, FQuenry.Dialogs());
+    exchange->OnExchange = [&amount](uint32_t points) { amount = points; };
+    // The room (and the window with it) may go while the window is up; the
+    // engine may have been replaced.
+    const QPointer<TfrmRoom> alive(this);
+    const QPointer<TfrmExchangeMoney> window(exchange);
+    const int result = FQuenry.Dialogs().ExecModal(exchange);
+    delete window.data();
+    if (!alive || result != 1 || amount == 0) return;
+    if (IClientEngine* engine = Engine()) engine->ExchangePoints(amount);
 }
 
 void TfrmRoom::StartShake()

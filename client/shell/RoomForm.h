@@ -35,8 +35,10 @@ class TChatHorn;
 class TChatRoomActions;
 class TMemberMenu;
 class TRoomCommands;
+class TfrmClearSeal;
 class TfrmIcoInfo;
 class TfrmNotice;
+class TfrmSeal;
 class TfrmUserInfo;
 class TRollingTipPanel;
 class TfrmLaba;
@@ -113,11 +115,11 @@ public:
     void ChooseGiftReceiver(uint32_t userId, const std::string& name) override;
     void ChooseChatTarget(uint32_t userId, const std::string& name) override;
     void OpenGiftWithMessage(uint32_t userId, const std::string& name) override;
+    // The menu's seal windows (names in GBK); the clear-seal question only asks.
     void OpenSeal(uint32_t userId, const std::string& name) override;
     int OpenClearSeal(uint32_t userId, const std::string& name) override;
     void OpenCheque(uint32_t userId, const std::string& name) override;
     void OpenGroupGift() override;
-    void OpenExchange() override;
 
     // The engine of the moment (nil without one) and its records.
     IClientEngine* Engine() const { return FEngine ? *FEngine : nullptr; }
@@ -140,6 +142,17 @@ public:
     TfrmNotice* frmRoomNotice() const { return FRoomNotice; }
     TfrmNotice* frmSystemNotice() const { return FSystemNotice; }
     TfrmUserInfo* frmUserInfo() const { return FUserInfo; }
+
+    // The seal window for a member (made once, shown again); a seal chosen
+    // there is put with `PutSeal`.
+    void OpenSeal(uint32_t userId, const QString& userName);
+    // The clear-seal question for a member; "确定" sends `ClearSeal`.
+    void OpenClearSeal(uint32_t userId, const QString& userName);
+    // The points exchange with the member's points (VIP members only; others
+    // read why in the private pane); the accepted number goes to `ExchangePoints`.
+    void OpenExchange() override;
+    // The seal window once opened, else nil.
+    TfrmSeal* frmSeal() const { return FSeal; }
 
     // Controls.
     QFrame* pnlTop;
@@ -240,6 +253,8 @@ private:
     TfrmNotice* FRoomNotice = nullptr;
     TfrmNotice* FSystemNotice = nullptr;
     TfrmUserInfo* FUserInfo = nullptr;
+    TfrmSeal* FSeal = nullptr;
+    TfrmClearSeal* FClearSeal = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order
