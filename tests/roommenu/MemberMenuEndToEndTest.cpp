@@ -8,6 +8,7 @@
 #include "client/room/ChatViewFrame.h"
 #include "client/room/HtmlChatEdit.h"
 #include "client/room/HtmlChatView.h"
+#include "client/seals/SealForm.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ TEST_F(MemberMenuEndToEndTest, OverHimselfTheOwnerHasNoManagement)
     EXPECT_FALSE(Command(Owner, Owner, I::DropUser));
     EXPECT_FALSE(Command(Owner, Owner, I::AddTmpManager));
     EXPECT_TRUE(Command(Owner, Owner, I::Seal));
+    // "盖章" opens the seal window for the member of the menu.
+    ASSERT_TRUE(Window(Owner)->frmSeal());
+    EXPECT_TRUE(Window(Owner)->frmSeal()->isVisible());
+    EXPECT_EQ(Window(Owner)->frmSeal()->TargetId(), Owner);
 }
 
 }  // namespace
