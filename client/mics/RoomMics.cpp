@@ -46,7 +46,7 @@ TRoomMics::TRoomMics(QWidget* room, const std::array<QFrame*, 3>& docks, QFrame*
     Fill(controlArea, FControl);
     FControl->btnPriMicManage->setEnabled(false);
     connect(FControl, &TframeControl::MicChosen, this, &TRoomMics::MicCommand);
-    connect(FControl, &TframeControl::PrivateMicManageRequested, this, &TRoomMics::OpenPersonMic);
+    connect(FControl, &TframeControl::PrivateMicManageRequested, this, &TRoomMics::PrivateMicManageRequested);
     connect(FControl, &TframeControl::AdvancedSettingsRequested, this, &TRoomMics::AdvancedSettingsRequested);
 }
 
@@ -245,12 +245,9 @@ void TRoomMics::Reset()
 
 void TRoomMics::MicCommand(int micType)
 {
-    IClientEngine* engine = FHooks.Engine ? FHooks.Engine() : nullptr;
-    if (micType > MicLeave) {
-        if (engine) engine->RequestMic(int16_t(micType));
-        return;
-    }
-    if (engine) engine->LeaveMic();
+    if (FHooks.RequestMic) FHooks.RequestMic(micType);
+    // A mic asked for shows when the engine reports it opened.
+    if (micType > MicLeave) return;
     if (TframeAVShow* own = FOwnFrame.data()) {
         if (own->Floating())
             FPrivate.Remove(own->UserId());
@@ -272,13 +269,8 @@ void TRoomMics::CloseRequested(uint32_t userId)
     if (IClientEngine* engine = FHooks.Engine ? FHooks.Engine() : nullptr) engine->LeavePrivateView(userId);
 }
 
-void TRoomMics::OpenPersonMic()
+void TRoomMics::ShowPersonMic()
 {
-    const TSessionRecord* self = FHooks.Self ? FHooks.Self() : nullptr;
-    if (!self || self->MicType <= MicPublic) {
-        Notice("您没有上私麦，不能查看私麦管理。");
-        return;
-    }
     if (!FPersonMic) {
         FPersonMic = new TfrmPersonMic(FViewers, FRoom);
         FPersonMic->setWindowFlag(Qt::Window);

@@ -47,6 +47,8 @@ struct TRoomMicsHooks {
     std::function<uint16_t()> UserLine;
     // A system line (GBK) for the member's private chat pane.
     std::function<void(const std::string& text)> Notice;
+    // The engine's side of the mic command (asking for a mic, leaving it).
+    std::function<void(int micType)> RequestMic;
 };
 
 class TRoomMics : public QObject {
@@ -70,10 +72,11 @@ public:
     // Every mic display emptied (lost connection, a new room view).
     void Reset();
 
-    // The mic command of the bar: 1 to 4 asks for that mic, 0 leaves it.
+    // The mic command of the bar: 1 to 4 asks for that mic, 0 leaves it and empties the own
+    // mic frame.
     void MicCommand(int micType);
-    // "私麦管理"
-    void OpenPersonMic();
+    // "我的私麦" on the viewers of the own private mic (the room checks the member has one).
+    void ShowPersonMic();
     // The close button of a floating frame.
     void CloseRequested(uint32_t userId);
 
@@ -91,6 +94,7 @@ Q_SIGNALS:
     void SendGift(uint32_t userId);
     void OpenGiftMenu(const QPoint& screenPos);
     void AdvancedSettingsRequested();
+    void PrivateMicManageRequested();
 
 private:
     TframeAVShow* NewFrame(QWidget* parent);

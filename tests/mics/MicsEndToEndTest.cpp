@@ -182,7 +182,7 @@ TEST_F(MicsEndToEndTest, APublicMicAndAConsentPrivateMicReachTheOtherMember)
     QPointer<TframeAVShow> watchedWindow(window);
 
     // A drops B in "我的私麦": B's window closes and the list no longer names B.
-    micsA.OpenPersonMic();
+    micsA.Control()->btnPriMicManage->click();
     TfrmPersonMic* manage = micsA.PersonMicWindow();
     ASSERT_NE(manage, nullptr);
     ASSERT_EQ(manage->lvUsers->topLevelItemCount(), 1);
