@@ -5,6 +5,7 @@
 #include "tests/client/ShellTestSupport.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -12,9 +13,16 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <gst/gst.h>
+
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "client/media/AVEngine.h"
+#include "client/media/AudioMeters.h"
+#include "client/media/MediaHub.h"
+#include "client/media/PlaybackMixer.h"
 #include "client/media/MediaSources.h"
 #include "client/mics/FrameAVShow.h"
 #include "client/mics/FrameControl.h"
@@ -81,14 +89,56 @@ std::string FindLink(const THtmlChatView& view, const QString& pattern)
     return {};
 }
 
+// The bar that dominated what the sound server played over ms (recorded from the private
+// server's null sink), -1 when nothing was heard.
+int PlayedBar(int ms)
+{
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        "pulsesrc device=solvane_null.monitor ! audioconvert ! audio/x-raw,rate=48000,channels=1 "
+        "! spectrum bands=49 threshold=-80 interval=100000000 post-messages=true ! fakesink sync=false",
+        &error);
+    if (!pipeline || error) {
+        if (error) g_error_free(error);
+        return -2;
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    std::map<int, int> counts;
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        GstMessage* message = gst_bus_timed_pop_filtered(bus, 20 * GST_MSECOND, GST_MESSAGE_ELEMENT);
+        if (!message) continue;
+        const GstStructure* s = gst_message_get_structure(message);
+        if (s && gst_structure_has_name(s, "spectrum")) {
+            const GValue* list = gst_structure_get_value(s, "magnitude");
+            std::vector<float> bands;
+            for (guint i = 0; list && i < gst_value_list_get_size(list); ++i)
+                bands.push_back(g_value_get_float(gst_value_list_get_value(list, i)));
+            ++counts[DominantBar(BandsToSpectrum(bands))];
+        }
+        gst_message_unref(message);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+    int best = -1, most = 0;
+    for (auto [bar, n] : counts)
+        if (bar >= 0 && n > most) best = bar, most = n;
+    return best;
+}
+
 class MicsEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Generated sources, and a sound server nobody answers at: the room plays into a
-        // clocked silent sink, never into a real device.
+        // Generated sources. The room plays into test.sh's private sound server (a null sink)
+        // when there is one, otherwise into a clocked silent sink: never into a real device.
         qputenv("SOLVANE_AV_TEST_SOURCES", "1");
-        qputenv("PULSE_SERVER", QByteArray("unix:") + Runtime.filePath(QStringLiteral("none")).toUtf8());
+        PrivateSound = qEnvironmentVariableIsSet("SOLVANE_PRIVATE_PULSE");
+        if (!PrivateSound)
+            qputenv("PULSE_SERVER", QByteArray("unix:") + Runtime.filePath(QStringLiteral("none")).toUtf8());
         ASSERT_TRUE(Server.Running()) << Server.Output().toStdString();
         Quenry = std::make_unique<TgQuenry>();
         Quenry->SetDialogs(std::make_unique<TScriptedDialogs>());
@@ -113,6 +163,7 @@ protected:
     }
 
     QTemporaryDir Runtime;
+    bool PrivateSound = false;
     TDevServer Server;
     std::unique_ptr<TgQuenry> Quenry;
     std::unique_ptr<QWidget> Hall;
@@ -146,6 +197,11 @@ TEST_F(MicsEndToEndTest, APublicMicAndAConsentPrivateMicReachTheOtherMember)
     ASSERT_TRUE(WaitUntil([&] { return slot.Engine()->View()->Frame() != first; }, Generous));
     EXPECT_EQ(heard.Dominant(), BarOf(TTestSources::ToneOf(Host)));
     EXPECT_TRUE(slot.imgVideoBack->isHidden());
+    // The room's playback carries the tone (heard through the private sound server).
+    if (PrivateSound) {
+        EXPECT_TRUE(Quenry->MediaHub().Playback().UsesSoundServer());
+        EXPECT_EQ(PlayedBar(3000), BarOf(TTestSources::ToneOf(Host)));
+    }
     // The slot's own meter shows the tone's level.
     EXPECT_TRUE(WaitUntil([&] { return slot.pbLevel->Level() > 1000; })) << slot.pbLevel->Level();
 
