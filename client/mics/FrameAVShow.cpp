@@ -537,6 +537,9 @@ bool TframeAVShow::eventFilter(QObject* watched, QEvent* event)
                 FDragging = true;
                 FDragStart = mouse->globalPosition().toPoint();
                 FFrameStart = pos();
+                // Taken here so the moves come back to this element; the video keeps its
+                // own press (its click names the member).
+                if (!video) return true;
             }
             break;
         case QEvent::MouseMove:

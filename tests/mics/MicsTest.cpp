@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -281,6 +282,32 @@ TEST_F(MicFrameTest, AFloatingFrameAsksToCloseAndHidesCancelHosting)
     EXPECT_EQ(close.at(0).at(0).toUInt(), Other);
     // The frame does not end itself: whoever placed it does.
     EXPECT_TRUE(floating->Showing());
+}
+
+void SendMouse(QWidget* to, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(local), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+TEST_F(MicFrameTest, AFloatingFrameIsDraggedByItsTopBandOnly)
+{
+    QWidget room;
+    room.resize(1000, 700);
+    auto* frame = new TframeAVShow([this] { return Hub.get(); }, &room);
+    frame->MakeFloating();
+    frame->move(248, 105);
+    // Within the bottom bar's top 20 pixels: the frame follows the pointer.
+    SendMouse(frame->pnlVideoBottom, QEvent::MouseButtonPress, {5, 5}, {500, 500}, Qt::LeftButton);
+    SendMouse(frame->pnlVideoBottom, QEvent::MouseMove, {35, 25}, {530, 520}, Qt::LeftButton);
+    SendMouse(frame->pnlVideoBottom, QEvent::MouseButtonRelease, {35, 25}, {530, 520}, Qt::NoButton);
+    EXPECT_EQ(frame->pos(), QPoint(278, 125));
+    // A docked frame does not move.
+    auto* docked = new TframeAVShow([this] { return Hub.get(); }, &room);
+    docked->move(0, 0);
+    SendMouse(docked->pnlVideoBottom, QEvent::MouseButtonPress, {5, 5}, {500, 500}, Qt::LeftButton);
+    SendMouse(docked->pnlVideoBottom, QEvent::MouseMove, {35, 25}, {530, 520}, Qt::LeftButton);
+    EXPECT_EQ(docked->pos(), QPoint(0, 0));
 }
 
 // ---------------------------------------------------------------- private-mic placement
