@@ -79,12 +79,13 @@ TframeControl::TframeControl(IMicVolumes* volumes, QWidget* parent) : QFrame(par
 {
     setObjectName(QStringLiteral("frameControl"));
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(3, 3, 3, 3);
+    // Two rows of 22 pixels fit the room's place under the mic slots.
+    grid->setContentsMargins(2, 1, 2, 1);
     grid->setSpacing(3);
 
     btnAddMic = new QToolButton(this);
     btnAddMic->setObjectName(QStringLiteral("btnAddMic"));
-    btnAddMic->setMinimumSize(52, 46);
+    btnAddMic->setFixedSize(50, 2 * RowHeight + 3);
     btnAddMic->setToolButtonStyle(Qt::ToolButtonTextOnly);
     popMic = new QMenu(this);
     popMic->setObjectName(QStringLiteral("popMic"));
@@ -109,6 +110,7 @@ TframeControl::TframeControl(IMicVolumes* volumes, QWidget* parent) : QFrame(par
         s->setRange(0, IMicVolumes::Max);
         s->setPageStep(IMicVolumes::Max / 10);
         s->setToolTip(hint);
+        s->setFixedHeight(RowHeight);
         return s;
     };
     auto mute = [this](const char* name, const QString& text) {
@@ -117,6 +119,7 @@ TframeControl::TframeControl(IMicVolumes* volumes, QWidget* parent) : QFrame(par
         b->setText(text);
         b->setCheckable(true);
         b->setAutoRaise(true);
+        b->setFixedHeight(RowHeight);
         return b;
     };
     btnVolumeSend = mute("btnVolumeSend", QStringLiteral("麦"));
@@ -132,6 +135,7 @@ TframeControl::TframeControl(IMicVolumes* volumes, QWidget* parent) : QFrame(par
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
     btnPriMicManage = new QPushButton(QStringLiteral("私麦管理"), this);
     btnPriMicManage->setObjectName(QStringLiteral("btnPriMicManage"));
+    for (QPushButton* b : {btnAdvanced, btnPriMicManage}) b->setFixedHeight(RowHeight);
     grid->addWidget(btnAdvanced, 0, 3);
     grid->addWidget(btnPriMicManage, 1, 3);
     grid->setColumnStretch(2, 1);

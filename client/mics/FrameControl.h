@@ -44,6 +44,8 @@ private:
 class TframeControl : public QFrame {
     Q_OBJECT
 public:
+    static constexpr int RowHeight = 22;
+
     // volumes may be nil (the bar then only chooses mics).
     explicit TframeControl(IMicVolumes* volumes, QWidget* parent = nullptr);
 
