@@ -518,6 +518,7 @@ TEST_F(RoomWindowTest, ARetryLossReplacesTheEngineAndReconnectsUntilEntered)
     EXPECT_EQ(second->View(), sink);  // the same variable reaches the new engine
     EXPECT_TRUE(second->Enters.empty());
     EXPECT_TRUE(Window->tmrReConnect->isActive());
+    EXPECT_FALSE(Window->lblConnection->isHidden());
 
     // Each tick says so and enters with every server; failures stay silent.
     ASSERT_TRUE(WaitUntil([&] { return second->Enters.size() >= 2; }));
@@ -533,6 +534,8 @@ TEST_F(RoomWindowTest, ARetryLossReplacesTheEngineAndReconnectsUntilEntered)
     // The entry stops the timer and the room fills again.
     second->View()->OnRoomEntered("", "", 1001, 1, 2, 1, 1010);
     EXPECT_FALSE(Window->tmrReConnect->isActive());
+    EXPECT_TRUE(Window->lblConnection->isHidden());
+    EXPECT_EQ(PrivateLines().back(), FormatSystemMessage(G("已重新连接到服务器。")));
     const std::size_t attempts = second->Enters.size();
     AddMember(10007, "超级大亨");
     EXPECT_NE(Window->UserList->FindUser(10007), nullptr);
