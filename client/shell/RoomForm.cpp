@@ -26,6 +26,7 @@
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
+#include "client/room/ChatFrameTexts.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -690,6 +691,13 @@ void TfrmRoom::OpenLoudspeaker()
         FLaba = new TfrmLaba(FQuenry.ChatProfile(), FQuenry.UserFonts.LabaFont, FQuenry.UserConfigPath,
                              &FQuenry.EmotionPicker(), this);
         FLaba->OnSendLaba = [this](const std::string& html, bool world) { SendLaba(Engine(), html, world); };
+        // Nothing reaches a room that is not signed in: the message waits in the edit.
+        FLaba->CanSend = [this] {
+            const TSessionRecord* self = Self();
+            if (self && self->UserId != 0) return true;
+            if (FLaba->OnWarning) FLaba->OnWarning(FromGbk(FrameText(TFrameText::NotConnected)), QStringLiteral("提示"));
+            return false;
+        };
         // First shown over the middle of its room; afterwards where the member left it.
         FLaba->move(geometry().center() - QPoint(FLaba->width() / 2, FLaba->height() / 2));
     }

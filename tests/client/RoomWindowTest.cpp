@@ -479,6 +479,14 @@ TEST_F(RoomWindowTest, TheLoudspeakerButtonOpensOneLoudspeakerWindowThatSendsThr
     laba->OnSendLaba("<b>hi</b>", true);
     ASSERT_EQ(Engine().Loudspeakers.size(), 1u);
     EXPECT_EQ(Engine().Loudspeakers[0], std::make_pair(std::string("<b>hi</b>"), int16_t(1)));
+
+    // A room that is not signed in lets nothing go and says why.
+    std::vector<QString> warnings;
+    laba->OnWarning = [&](const QString& text, const QString&) { warnings.push_back(text); };
+    EXPECT_TRUE(laba->CanSend());
+    Engine().Session.UserId = 0;
+    EXPECT_FALSE(laba->CanSend());
+    EXPECT_EQ(warnings, std::vector<QString>{QStringLiteral("与服务器的连接已断开，消息未发送。正在重新连接，连接恢复后请再次发送。")});
 }
 
 TEST_F(RoomWindowTest, AChangedChatFontIsKeptAndWrittenToTheMembersSettings)
