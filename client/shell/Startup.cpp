@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "client/desktop/WebProcesses.h"
 #include "client/room/SecureScheme.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginForm.h"
@@ -25,6 +26,7 @@ int RunClient(int argc, char** argv)
     TShellApplication::InstallTerminateHandler();
     RegisterWebSchemes();
     RegisterSecureWebScheme();
+    ShareWebRenderers();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     // 2. The application object. Windows own their taskbar buttons; the hall
