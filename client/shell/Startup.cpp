@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "client/desktop/QtTranslations.h"
 #include "client/desktop/WebProcesses.h"
 #include "client/room/SecureScheme.h"
 #include "client/shell/HallForm.h"
@@ -33,6 +34,7 @@ int RunClient(int argc, char** argv)
     //    is the last window, so closing it ends the loop.
     TShellApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Solvane"));
+    InstallQtTranslations(app);
     SetApplication(&app);
 
     int result = 0;
