@@ -71,6 +71,9 @@ protected:
         QListView::updateGeometries();
         verticalScrollBar()->setSingleStep(ScrollSmallStep);
         verticalScrollBar()->setPageStep(ScrollLargeStep);
+        // The rows never scroll sideways: beside the vertical bar the id column, last
+        // and wider than any id, gives up the few pixels the panel lacks.
+        horizontalScrollBar()->setRange(0, 0);
     }
 };
 
@@ -93,6 +96,8 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     FTabs = new TTabBar(this);
     FTabs->setExpanding(false);
     FTabs->setDrawBase(true);
+    // Narrow side padding, so a four-digit counter still fits the fixed tab width.
+    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding-left: 1px; padding-right: 1px; }"));
     for (int i = 0; i < 3; ++i) FTabs->addTab(QString());
 
     auto* view = new TUserListView(this);
@@ -105,6 +110,7 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setMouseTracking(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setFont(ListFont());

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -272,7 +274,6 @@ QWidget* TfrmRoom::BuildRightColumn()
     btnLookMe->setObjectName(QStringLiteral("btnLookMe"));
     btnLookMe->setToolTip(QStringLiteral("我在哪儿"));
     btnLookMe->setText(QStringLiteral("我"));
-    btnLookMe->setAutoRaise(true);
     btnLookMe->setFixedSize(20, 20);
     // At the right end of the tab row, clear of the tabs.
     UserList->installEventFilter(this);
@@ -732,7 +733,8 @@ void TfrmRoom::changeEvent(QEvent* event)
 bool TfrmRoom::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == UserList && event->type() == QEvent::Resize)
-        btnLookMe->move(UserList->width() - btnLookMe->width() - 4, 3);
+        btnLookMe->move(UserList->width() - btnLookMe->width() - 4,
+                        std::max(0, (UserList->Tabs()->height() - btnLookMe->height()) / 2));
     if (watched == pnlTop) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
