@@ -25,6 +25,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
@@ -321,6 +322,9 @@ void TfrmRoom::BuildSystemMenu()
     FSystemMenu->addAction(QStringLiteral("还原(&R)"), this, &QWidget::showNormal);
     FSystemMenu->addAction(QStringLiteral("最小化(&N)"), this, &QWidget::showMinimized);
     FSystemMenu->addAction(QStringLiteral("最大化(&X)"), this, &QWidget::showMaximized);
+    FSystemMenu->addSeparator();
+    // Whether a whisper in the background raises a desktop notification (all rooms alike).
+    FSystemMenu->addAction(WhisperReminder().MenuAction());
     FSystemMenu->addSeparator();
     FSystemMenu->addAction(QStringLiteral("关闭(&C)\tAlt+F4"), this, &QWidget::close);
     FSystemMenu->addSeparator();
