@@ -3,7 +3,8 @@
 // member goes through and reports, after each, the proportional set size of
 // this process (the program with its browser core) and of the web page
 // processes it started, and this process's resident set size:
-//   1. started: the program context and its resources, no window;
+//   1. started: the program context and its resources, no window (with
+//      the program's model, the page process warmed as while the hall idles);
 //   2. room window: one room window entered through the program's engine,
 //      every page loaded and idle, the members listed;
 //   3. second room window: another member's window in the same room beside
@@ -13,7 +14,8 @@
 //      this should stay near stage 3).
 // Each stage runs once and sets up what it needs, so any subset runs; the
 // time columns mean nothing here. "--per_view_renderers" measures the
-// browser's default process model instead of ours (one page process per view).
+// browser's default process model instead of ours (one page process per view,
+// nothing warmed): the program as it was.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include "client/shell/RoomForm.h"
 #include "client/shell/WebPages.h"
 #include "client/desktop/WebProcesses.h"
+#include "client/desktop/WebWarmer.h"
 #include "client/tools/ToolSupport.h"
 #include "engine/ClientViewSinkInf.h"
 #include "shared/FormatInfo.h"
@@ -174,6 +177,8 @@ private:
 struct TSession {
     TServer Server;
     std::unique_ptr<TgQuenry> Quenry;
+    std::unique_ptr<TWebWarmer> Warmer;  // as the program has it, except for today's model
+    bool PerViewRenderers = false;
     TQuietHost Host;
     TfrmRoom* Room = nullptr;
     TfrmRoom* SecondRoom = nullptr;
@@ -212,6 +217,10 @@ bool Prepared(benchmark::State& state)
     s.Quenry = std::make_unique<TgQuenry>();
     s.Quenry->SetDialogs(std::make_unique<TPrintedDialogs>("client_room_memory_bench"));
     if (!s.Quenry->skinData1.isEmpty()) qApp->setStyleSheet(s.Quenry->skinData1);
+    if (!s.PerViewRenderers) {
+        s.Warmer = std::make_unique<TWebWarmer>(s.Quenry->ChatProfile(), 0);
+        Wait([&] { return s.Warmer->Warm(); }, 30000);
+    }
     return true;
 }
 
@@ -316,12 +325,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetApplication(&app);
     GSession = std::make_unique<TSession>();
+    GSession->PerViewRenderers = perViewRenderers;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (GSession) {
         delete GSession->SecondRoom;
         delete GSession->Room;
+        GSession->Warmer.reset();
         GSession->Quenry.reset();
     }
     GSession.reset();

@@ -6,6 +6,7 @@
 
 #include "client/desktop/QtTranslations.h"
 #include "client/desktop/WebProcesses.h"
+#include "client/desktop/WebWarmer.h"
 #include "client/room/SecureScheme.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginForm.h"
@@ -54,6 +55,8 @@ int RunClient(int argc, char** argv)
         // 7. Signed in: the hall shows and the loop runs until it closes.
         if (login.exec() == 1) {
             hall.ShowHall();
+            // While the hall is idle, the page process of the room windows starts.
+            TWebWarmer warmer(quenry.ChatProfile());
             result = app.exec();
         }
         // Leaving the scope closes every window before the context goes.
