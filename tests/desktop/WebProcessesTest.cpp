@@ -2,6 +2,7 @@
 // make it so leave the ones already set alone.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QResource>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "client/desktop/WebProcesses.h"
+#include "client/desktop/WebWarmer.h"
+#include "client/room/SecurePage.h"
 #include "client/room/SecureScheme.h"
 #include "client/room/SecureWebProfile.h"
 
@@ -69,6 +72,23 @@ TEST(WebProcesses, OurViewsShareOnePageProcessApartFromTheProgram)
     for (const auto& page : pages) EXPECT_EQ(page->renderProcessPid(), renderer);
 }
 
+TEST(WebProcesses, TheWarmedPageProcessServesTheViewsThatFollow)
+{
+    TSecureWebProfile profile;
+    TWebWarmer warmer(profile, 0);
+    EXPECT_EQ(warmer.Page(), nullptr);  // nothing before the event loop comes round
+    ASSERT_TRUE(WaitUntil([&] { return warmer.Warm(); }));
+    const qint64 warmed = warmer.Page()->renderProcessPid();
+    EXPECT_GT(warmed, 0);
+
+    TSecurePage page(profile);
+    bool loaded = false;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    page.LoadStartPage(QStringLiteral("template"));
+    ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+    EXPECT_EQ(page.renderProcessPid(), warmed);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,5 +101,7 @@ int main(int argc, char** argv)
     ShareWebRenderers();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The chat start pages, registered the way the program registers its resource library.
+    QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/RoomPages.rcc"));
     return RUN_ALL_TESTS();
 }
