@@ -53,13 +53,16 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
     const QCommandLineOption http(QStringLiteral("http-port"),
                                   QStringLiteral("Web server port (default 7480; 0 takes a free one)."),
                                   QStringLiteral("port"), QStringLiteral("7480"));
+    const QCommandLineOption media(QStringLiteral("media-port"),
+                                   QStringLiteral("Media relay UDP port (default: the room server's port; 0 takes a free one)."),
+                                   QStringLiteral("port"));
     const QCommandLineOption version(QStringLiteral("client-version"),
                                      QStringLiteral("Client version the login server requires (a.b.c.d)."),
                                      QStringLiteral("version"), DefaultClientVersion());
     const QCommandLineOption iterations(QStringLiteral("hash-iterations"),
                                         QStringLiteral("PBKDF2 rounds for new password hashes (default 100000)."),
                                         QStringLiteral("count"), QStringLiteral("100000"));
-    parser.addOptions({data, host, login, room, http, version, iterations});
+    parser.addOptions({data, host, login, room, http, media, version, iterations});
 
     if (!parser.parse(arguments)) {
         *message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
@@ -94,6 +97,13 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
             return std::nullopt;
         }
         p.Target = *value;
+    }
+    if (parser.isSet(media)) {
+        o.MediaPort = Port(parser.value(media));
+        if (!o.MediaPort) {
+            *message = QStringLiteral("not a port: --media-port %1").arg(parser.value(media));
+            return std::nullopt;
+        }
     }
     o.ClientVersion = parser.value(version);
     if (!IsVersion(o.ClientVersion)) {

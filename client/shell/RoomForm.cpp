@@ -25,10 +25,12 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/bank/ExchangeMoneyForm.h"
 #include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
+#include "client/room/ChatFrameTexts.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -36,6 +38,8 @@
 #include "client/room/HtmlChatView.h"
 #include "client/room/UserListPanel.h"
 #include "client/room/UserListRules.h"
+#include "client/seals/ClearSealForm.h"
+#include "client/seals/SealForm.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/HtmlRoomNote.h"
@@ -688,6 +692,55 @@ void TfrmRoom::OpenLoudspeaker()
     FLaba->raise();
     FLaba->activateWindow();
 }
+
+void TfrmRoom::OpenSeal(uint32_t userId, const QString& userName)
+{
+    if (!FSeal) {
+        std::vector<TSealRecord> seals;
+        for (const TSealRecord* seal : FQuenry.Seals.Seals()) seals.push_back(*seal);
+        FSeal = new TfrmSeal(this, std::move(seals), FQuenry.imgSeal, FQuenry.Dialogs());
+        FSeal->OnPutSeal = [this](uint32_t id, int32_t seal, const QString& name) {
+            if (IClientEngine* engine = Engine()) engine->PutSeal(id, seal, ToGbk(name).c_str());
+        };
+        FSeal->move(geometry().center() - QPoint(FSeal->width() / 2, FSeal->height() / 2));
+    }
+    FSeal->SetTarget(userId, userName);
+    FSeal->show();
+    FSeal->raise();
+    FSeal->activateWindow();
+}
+
+void TfrmRoom::OpenClearSeal(uint32_t userId, const QString& userName)
+{
+    if (!FClearSeal) FClearSeal = new TfrmClearSeal(this);
+    // The room may close while the question is up (a lost room, a kick).
+    const QPointer<TfrmRoom> alive(this);
+    const int result = FQuenry.Dialogs().ExecModal(FClearSeal);
+    if (!alive || result != 1) return;
+    if (IClientEngine* engine = Engine()) engine->ClearSeal(userId, ToGbk(userName).c_str());
+}
+
+void TfrmRoom::OpenExchange()
+{
+    const TSessionRecord* self = Self();
+    if (!self) return;
+    if (self->VipLevel <= 1009) {
+        ShowRoomMessage(FrameText(TFrameText::VipOnly));
+        return;
+    }
+    uint32_t amount = 0;
+    auto* exchange = new TfrmExchangeMoney(this, self->Points, FQuenry.Dialogs());
+    exchange->OnExchange = [&amount](uint32_t points) { amount = points; };
+    // The room (and the window with it) may go while the window is up; the
+    // engine may have been replaced.
+    const QPointer<TfrmRoom> alive(this);
+    const QPointer<TfrmExchangeMoney> window(exchange);
+    const int result = FQuenry.Dialogs().ExecModal(exchange);
+    delete window.data();
+    if (!alive || result != 1 || amount == 0) return;
+    if (IClientEngine* engine = Engine()) engine->ExchangePoints(amount);
+}
+
 void TfrmRoom::OpenSystemNotice() {}
 void TfrmRoom::OpenRoomNotice() {}
 void TfrmRoom::OpenIconLegend() {}

@@ -32,6 +32,8 @@ class QTimer;
 class QToolButton;
 class TChatHorn;
 class TChatRoomActions;
+class TfrmClearSeal;
+class TfrmSeal;
 class TRollingTipPanel;
 class TfrmLaba;
 class THTMLRoomNote;
@@ -115,6 +117,17 @@ public:
     TChatRoomActions& ChatActions() const { return *FChatActions; }
     // The loudspeaker window once opened, else nil.
     TfrmLaba* frmLaba() const { return FLaba; }
+
+    // The seal window for a member (made once, shown again); a seal chosen
+    // there is put with `PutSeal`.
+    void OpenSeal(uint32_t userId, const QString& userName);
+    // The clear-seal question for a member; "确定" sends `ClearSeal`.
+    void OpenClearSeal(uint32_t userId, const QString& userName);
+    // The points exchange with the member's points (VIP members only; others
+    // read why in the private pane); the accepted number goes to `ExchangePoints`.
+    void OpenExchange();
+    // The seal window once opened, else nil.
+    TfrmSeal* frmSeal() const { return FSeal; }
 
     // Controls.
     QFrame* pnlTop;
@@ -207,6 +220,8 @@ private:
     IClientEngine** FEngine = nullptr;
     TChatRoomActions* FChatActions = nullptr;
     TfrmLaba* FLaba = nullptr;
+    TfrmSeal* FSeal = nullptr;
+    TfrmClearSeal* FClearSeal = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order
