@@ -1,7 +1,7 @@
 // The browser's process model for our HTML views. Every view loads from our own scheme, so
 // they may share one renderer process: one page process per site instead of one per view,
-// still apart from the program. The unsandboxed helper zygote is not started either: the
-// network and GPU work of our views already runs inside the program.
+// still apart from the program. The zygote of the unsandboxed helpers is not kept either:
+// the few helpers it would serve (the GPU process, where there is one) start on their own.
 #pragma once
 
 #include <QByteArray>
