@@ -96,8 +96,7 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     FTabs = new TTabBar(this);
     FTabs->setExpanding(false);
     FTabs->setDrawBase(true);
-    // Narrow side padding, so a four-digit counter still fits the fixed tab width.
-    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding-left: 1px; padding-right: 1px; }"));
+    FTabs->setObjectName(QStringLiteral("UserListTabs"));  // the skin keeps its captions narrow
     for (int i = 0; i < 3; ++i) FTabs->addTab(QString());
 
     auto* view = new TUserListView(this);
