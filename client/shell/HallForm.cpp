@@ -38,6 +38,8 @@
 namespace {
 
 const QString SearchHintText = QStringLiteral("房间号 / 名称");
+// The developer entry has a single room server and keeps the room window's own pace.
+constexpr int DeveloperReconnectInterval = 15000;
 
 // Fills the "%s" and "%d" of an address format in order.
 QString FormatAddress(const std::string& format, const QStringList& args)
@@ -129,6 +131,10 @@ TfrmHall::TfrmHall(TgQuenry& quenry, QString transportFolder, QString lockFolder
     });
     connect(FExchange, &TLoginExchange::UpdateRequired, this, &TfrmHall::UpdateRequired);
     connect(FExchange, &TLoginExchange::LoginAccepted, this, &TfrmHall::LoginAccepted);
+    // The login connection is needed again only for the next sign-in, which
+    // connects afresh; until then the hall says that it is down.
+    connect(FExchange, &TLoginExchange::ConnectionLost, this, [this] { lbConnection->show(); });
+    connect(FExchange, &TLoginExchange::LoginAccepted, this, [this] { lbConnection->hide(); });
 
     if (!FExchange->ReadServerList())
         FQuenry.Dialogs().MessageBox(this, QStringLiteral("安装文件被损坏，请重新下载安装！"), QStringLiteral("错误"),
@@ -204,6 +210,12 @@ void TfrmHall::BuildWindow()
     member->setColumnMinimumWidth(3, 140);
     for (QLabel* l : {lbName, lbGoldScore, lbGiftScore, lbLevel}) l->setMinimumWidth(l == lbName ? 160 : 100);
     topLayout->addLayout(member);
+    // Shown while the login connection is down.
+    lbConnection = new QLabel(QStringLiteral("与服务器的连接已断开，需要时将自动重新连接"), top);
+    lbConnection->setObjectName(QStringLiteral("lbConnection"));
+    lbConnection->setStyleSheet(QStringLiteral("color: #D00000;"));
+    lbConnection->hide();
+    topLayout->addWidget(lbConnection);
     topLayout->addStretch();
     btnHomePage = TopButton(QStringLiteral("btnHomePage"), QStringLiteral("首页"), top);
     btnHT = TopButton(QStringLiteral("btnHT"), QStringLiteral("活动"), top);
@@ -401,6 +413,8 @@ void TfrmHall::ApplyLoginReply(const TLoginReplyFrame& reply)
 
 void TfrmHall::ShowHall()
 {
+    // The program's name on the desktop (task bar, window list) becomes the hall's caption.
+    QGuiApplication::setApplicationDisplayName(windowTitle());
     showMaximized();
     FNavigate->Start();
     if (!FHint) {
@@ -582,6 +596,7 @@ void TfrmHall::btnInRoomClick()
     if (!room) return;
     Track(room);
     room->AddRoomServer(ResolveHost(FDebugRoom.Ip), FQuenry.UserLine);
+    room->SetReconnectInterval(DeveloperReconnectInterval);
     room->Enter(edtRoomID->text().trimmed().toUInt(), FMemberNumber, FHiddenEntry != 0, 59460, PasswordDigest(),
                 ToGbk(FRoomPassword));
 }

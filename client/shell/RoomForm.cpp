@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,10 +21,12 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
 #include "client/bank/ExchangeMoneyForm.h"
+#include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
@@ -70,6 +73,7 @@ const std::string& Gbk(const char* utf8)
 }
 
 constexpr char TextReconnecting[] = "正在重连服务器....";
+constexpr char TextReconnected[] = "已重新连接到服务器。";
 // Follows "name(id)".
 constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
 
@@ -220,6 +224,11 @@ QWidget* TfrmRoom::BuildTopBar()
     btnRoomOwnerSetting->setFlat(true);
     btnRoomOwnerSetting->hide();
     row->addWidget(btnRoomOwnerSetting);
+    // Shown while the connection is being restored.
+    lblConnection = NewLabel(QStringLiteral("正在重连..."), pnlTop, "lblConnection");
+    lblConnection->setStyleSheet(QStringLiteral("color: #D00000; font-weight: bold;"));
+    lblConnection->hide();
+    row->addWidget(lblConnection);
     row->addStretch(1);
 
     HTMLRoomNote = new THTMLRoomNote(FQuenry.ChatProfile(), pnlTop);
@@ -288,7 +297,6 @@ QWidget* TfrmRoom::BuildRightColumn()
     btnLookMe->setObjectName(QStringLiteral("btnLookMe"));
     btnLookMe->setToolTip(QStringLiteral("我在哪儿"));
     btnLookMe->setText(QStringLiteral("我"));
-    btnLookMe->setAutoRaise(true);
     btnLookMe->setFixedSize(20, 20);
     // At the right end of the tab row, clear of the tabs.
     UserList->installEventFilter(this);
@@ -347,6 +355,9 @@ void TfrmRoom::BuildSystemMenu()
     FSystemMenu->addAction(QStringLiteral("还原(&R)"), this, &QWidget::showNormal);
     FSystemMenu->addAction(QStringLiteral("最小化(&N)"), this, &QWidget::showMinimized);
     FSystemMenu->addAction(QStringLiteral("最大化(&X)"), this, &QWidget::showMaximized);
+    FSystemMenu->addSeparator();
+    // Whether a whisper in the background raises a desktop notification (all rooms alike).
+    FSystemMenu->addAction(WhisperReminder().MenuAction());
     FSystemMenu->addSeparator();
     FSystemMenu->addAction(QStringLiteral("关闭(&C)\tAlt+F4"), this, &QWidget::close);
     FSystemMenu->addSeparator();
@@ -419,6 +430,7 @@ void TfrmRoom::AddRoomServer(uint32_t ip, uint16_t /*line*/)
 
 void TfrmRoom::SetReconnectInterval(int milliseconds)
 {
+    FReconnectInterval = milliseconds;
     tmrReConnect->setInterval(milliseconds);
 }
 
@@ -506,12 +518,16 @@ void TfrmRoom::ConnectionLost(std::string_view text, bool reconnect)
     // A new engine for the next attempt; the old one goes (the library stays loaded).
     FEngineLoader->CloseInstance();
     CreateEngine();
-    tmrReConnect->start();
+    lblConnection->show();
+    // The first attempt comes at once, later ones back off to the room's interval.
+    FReconnectAttempt = 0;
+    tmrReConnect->start(ReconnectDelay(FReconnectAttempt, FReconnectInterval));
 }
 
 void TfrmRoom::tmrReConnectTimer()
 {
     ShowChatHtml(FormatSystemMessage(Gbk(TextReconnecting)), ViewPanePrivate, ViewCategoryOrdinary);
+    tmrReConnect->start(ReconnectDelay(++FReconnectAttempt, FReconnectInterval));
     ConnectRoom();
 }
 
@@ -595,7 +611,10 @@ void TfrmRoom::RoomEntered(std::string_view roomName, uint32_t roomId, int32_t c
     }
     FEnteredTick = TickCount();
     if (FEnteredTick == 0) FEnteredTick = 1;  // 0 means "not entered"
+    if (tmrReConnect->isActive())
+        ShowChatHtml(FormatSystemMessage(Gbk(TextReconnected)), ViewPanePrivate, ViewCategoryOrdinary);
     tmrReConnect->stop();
+    lblConnection->hide();
 }
 
 void TfrmRoom::MoneyChanged(int32_t coins, int32_t points)
@@ -776,6 +795,13 @@ void TfrmRoom::OpenLoudspeaker()
         FLaba = new TfrmLaba(FQuenry.ChatProfile(), FQuenry.UserFonts.LabaFont, FQuenry.UserConfigPath,
                              &FQuenry.EmotionPicker(), this);
         FLaba->OnSendLaba = [this](const std::string& html, bool world) { SendLaba(Engine(), html, world); };
+        // Nothing reaches a room that is not signed in: the message waits in the edit.
+        FLaba->CanSend = [this] {
+            const TSessionRecord* self = Self();
+            if (self && self->UserId != 0) return true;
+            if (FLaba->OnWarning) FLaba->OnWarning(FromGbk(FrameText(TFrameText::NotConnected)), QStringLiteral("提示"));
+            return false;
+        };
         // First shown over the middle of its room; afterwards where the member left it.
         FLaba->move(geometry().center() - QPoint(FLaba->width() / 2, FLaba->height() / 2));
     }
@@ -988,7 +1014,8 @@ void TfrmRoom::changeEvent(QEvent* event)
 bool TfrmRoom::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == UserList && event->type() == QEvent::Resize)
-        btnLookMe->move(UserList->width() - btnLookMe->width() - 4, 3);
+        btnLookMe->move(UserList->width() - btnLookMe->width() - 4,
+                        std::max(0, (UserList->Tabs()->height() - btnLookMe->height()) / 2));
     if (watched == pnlTop) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
