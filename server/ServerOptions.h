@@ -15,6 +15,7 @@ struct TServerOptions {
     quint16 HttpPort = 7480;
     QString ClientVersion;  // "a.b.c.d" the login server requires
     int HashIterations = 100000;
+    int LuckyPercent = 10;  // chance of a lucky gift's win per sending
 };
 
 // nullopt with a message (usage or error) when the arguments are not usable.
