@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/gifts/GiftStatistic.h"
 #include "client/room/ChatFrameHost.h"
 #include "client/shell/RoomEngineLoader.h"
 #include "client/shell/RoomRules.h"
@@ -31,6 +32,12 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TChatHorn;
+class TGiftPanel;
+class TfrmGiftAttachMessage;
+class TfrmGiveCheque;
+class TfrmGiveGroupGift;
+class TfrmMyGift;
+class TfrmWorldGiftProp;
 class TChatRoomActions;
 class TRollingTipPanel;
 class TfrmLaba;
@@ -78,6 +85,7 @@ public:
     void SetOnClosed(std::function<void(IRoomWindow*)> onClosed) override { FOnClosed = std::move(onClosed); }
     void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
                const std::string& roomPassword) override;
+    const TGiftStatistic* GiftStatistics() const override { return &FGiftStatistic; }
 
     // Fills the engine's server list from the window's and enters the room.
     void ConnectRoom();
@@ -116,6 +124,30 @@ public:
     // The loudspeaker window once opened, else nil.
     TfrmLaba* frmLaba() const { return FLaba; }
 
+    // The gift windows, each made on first use and prepared for a receiver (GBK name) on
+    // every opening: a gift with a message, a world prop, a cheque, the group gift.
+    void OpenGiftAttachMessage(uint32_t receiverId, const std::string& receiverName);
+    void OpenWorldGiftProp(uint32_t receiverId, const std::string& receiverName);
+    void OpenGiveCheque(uint32_t receiverId, int32_t chequeGiftId, const std::string& receiverName);
+    void OpenGroupGift();
+    // "我的礼物", or a note in the private pane when there is nothing to show.
+    void OpenMyGift();
+    // The program's choice of the one-click gift, shown at a screen position.
+    void OpenSimpleGift(const QPoint& globalPos);
+    // The one-click gift (the default gift and count) to a member.
+    void SendDefaultGift(uint32_t receiverId);
+    // "积分兑换" for members who may not exchange: the room message saying so; true when the
+    // member may (the exchange window opens then).
+    bool CheckExchangeAllowed();
+    // One gift to the engine, with an optional message (GBK).
+    void SendGift(uint32_t receiverId, int32_t giftId, int32_t count, const std::string& message, bool worldProp);
+    const TGiftStatistic& GiftStatistic() const { return FGiftStatistic; }
+    TfrmMyGift* frmMyGift() const { return FMyGift; }
+    TfrmGiftAttachMessage* frmGiftAttachMessage() const { return FAttachMessage; }
+    TfrmWorldGiftProp* frmWorldGiftProp() const { return FWorldGiftProp; }
+    TfrmGiveCheque* frmGiveCheque() const { return FGiveCheque; }
+    TfrmGiveGroupGift* frmGiveGroupGift() const { return FGiveGroupGift; }
+
     // Controls.
     QFrame* pnlTop;
     QLabel* lblRoomName;
@@ -136,6 +168,7 @@ public:
     QFrame* pnlHorn;
     TChatHorn* ChatHorn;
     QFrame* pnlGift;
+    TGiftPanel* GiftPanel;
     QLabel* lbPoints;
     QLabel* lbCoins;
     TframeChatView* frameChatView;
@@ -190,6 +223,9 @@ private:
                    int targetVip, int senderSeal, int targetSeal);
     void UserChatBan(uint32_t userId, bool banned);
     void UserSealChanged(uint32_t userId, int32_t seal);
+    void GiftReport(uint32_t senderId, uint32_t receiverId, std::string_view senderName,
+                    std::string_view receiverName, int32_t giftId, int16_t giftType, int32_t count,
+                    std::string_view giftName, int32_t coinsPaid, int32_t gain);
     bool IsMaskedOff(int32_t kind) const;
     void RevertCastleRoles();
 
@@ -207,6 +243,12 @@ private:
     IClientEngine** FEngine = nullptr;
     TChatRoomActions* FChatActions = nullptr;
     TfrmLaba* FLaba = nullptr;
+    TGiftStatistic FGiftStatistic;
+    TfrmMyGift* FMyGift = nullptr;
+    TfrmGiftAttachMessage* FAttachMessage = nullptr;
+    TfrmWorldGiftProp* FWorldGiftProp = nullptr;
+    TfrmGiveCheque* FGiveCheque = nullptr;
+    TfrmGiveGroupGift* FGiveGroupGift = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order
