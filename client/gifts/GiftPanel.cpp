@@ -61,7 +61,8 @@ TGiftPanel::TGiftPanel(QWidget* parent) : QWidget(parent)
 
     FTabs = new QTabWidget(this);
     FTabs->setObjectName(QStringLiteral("pcGift"));
-    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 38px; }"));
+    FTabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 38px; min-width: 38px; padding: 3px 0px; margin: 0px; }"));
+    FTabs->setUsesScrollButtons(false);
     const char* groups[] = {"浪漫", "祝福", "趣味", "货币", "豪华", "幸运"};
     for (const char* group : groups) {
         auto* list = new QListWidget(FTabs);
