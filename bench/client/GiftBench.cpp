@@ -2,12 +2,11 @@
 // pictures taken through the display queue into a chat view until the page shows them.
 // Baselines: the same number of plain captions in one list, and the same 50 lines built
 // beforehand and appended with no queue and no lookups.
-#include <benchmark/benchmark.h>
+#include "bench/client/WebBenchSupport.h"
 
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GiftPanel.h"
 #include "client/room/HtmlChatView.h"
-#include "client/room/SecureScheme.h"
 #include "client/room/SecureWebProfile.h"
 #include "engine/GiftManager.h"
 #include "shared/FormatInfo.h"
@@ -15,9 +14,7 @@
 #include "shared/ProgramFolder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
-#include <QResource>
 
 #include <memory>
 #include <string>
@@ -35,14 +32,6 @@ const TGiftInfoManager& Catalogue()
         return c;
     }();
     return *catalogue;
-}
-
-template <class Condition>
-void Spin(Condition done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 THtmlChatView& View()
@@ -151,15 +140,5 @@ BENCHMARK(BaselineBurstPrebuilt)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    RegisterSecureWebScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/RoomPages.rcc"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWebBenchmarks(argc, argv);
 }

@@ -11,20 +11,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GiftRules.h"
 #include "client/room/CatalogueXml.h"
 #include "shared/GbkText.h"
-
-const QStringList& TfrmGiftMessage::CountItems()
-{
-    static const QStringList items{QStringLiteral("1"),    QStringLiteral("11"),   QStringLiteral("38"),
-                                   QStringLiteral("99"),   QStringLiteral("438"),  QStringLiteral("520"),
-                                   QStringLiteral("999"),  QStringLiteral("1314"), QStringLiteral("3344"),
-                                   QStringLiteral("5151"), QStringLiteral("6666"), QStringLiteral("8888"),
-                                   QStringLiteral("9999")};
-    return items;
-}
 
 TfrmGiftMessage::TfrmGiftMessage(const TGiftInfoManager& catalogue, bool world, QWidget* parent)
     : QDialog(parent), FWorld(world)
@@ -70,12 +61,7 @@ TfrmGiftMessage::TfrmGiftMessage(const TGiftInfoManager& catalogue, bool world, 
     });
     grid->addWidget(FMessage, 1, 1);
     grid->addWidget(new QLabel(world ? QStringLiteral("赠予数量：") : QStringLiteral("数量："), this), 2, 0);
-    FCount = new QComboBox(this);
-    FCount->setObjectName(QStringLiteral("cbCount"));
-    FCount->setEditable(true);
-    FCount->addItems(CountItems());
-    FCount->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), FCount));
+    FCount = NewGiftCountBox(false, this);
     grid->addWidget(FCount, 2, 1);
     if (world) {
         grid->addWidget(new QLabel(QStringLiteral("发送平台："), this), 3, 0);
@@ -90,20 +76,10 @@ TfrmGiftMessage::TfrmGiftMessage(const TGiftInfoManager& catalogue, bool world, 
     }
     layout->addLayout(grid);
     layout->addWidget(new QLabel(QStringLiteral("请确定赠予对象和数量："), this));
-    FHint = new QLabel(this);
-    FHint->setObjectName(QStringLiteral("lbHint"));
-    FHint->setStyleSheet(QStringLiteral("color: red;"));
+    FHint = NewGiftHintLabel("lbHint", this);
     layout->addWidget(FHint);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    FSend = new QPushButton(QStringLiteral("发送"), this);
-    FSend->setObjectName(QStringLiteral("btnSend"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addWidget(FSend);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    FSend = AddGiftButtons(layout, QStringLiteral("发送"), "btnSend", this);
     connect(FSend, &QPushButton::clicked, this, &TfrmGiftMessage::SendAction);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TfrmGiftMessage::Prepare(uint32_t receiverId, std::string_view receiverName)
@@ -114,7 +90,7 @@ void TfrmGiftMessage::Prepare(uint32_t receiverId, std::string_view receiverName
     FMessage->clear();
     FHint->clear();
     FCount->setCurrentIndex(0);
-    FCount->setEditText(CountItems().first());
+    FCount->setEditText(GiftCountItems(false).first());
     if (FGifts->count() > 0) FGifts->setCurrentRow(0);
 }
 

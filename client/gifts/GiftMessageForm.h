@@ -28,8 +28,6 @@ class TfrmGiftMessage : public QDialog {
     Q_OBJECT
 
 public:
-    static const QStringList& CountItems();
-
     // receiver id, gift id, message (GBK, trimmed), count
     std::function<void(uint32_t, int32_t, const std::string&, int32_t)> OnSend;
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GiftRules.h"
 #include "shared/GbkText.h"
@@ -41,16 +42,6 @@ QLabel* Link(const QString& text, const char* name, QWidget* parent)
 }
 
 }  // namespace
-
-const QStringList& TGiftPanel::CountItems()
-{
-    static const QStringList items{QStringLiteral("1"),    QStringLiteral("11"),   QStringLiteral("38"),
-                                   QStringLiteral("99"),   QStringLiteral("438"),  QStringLiteral("520"),
-                                   QStringLiteral("999"),  QStringLiteral("1314"), QStringLiteral("3344"),
-                                   QStringLiteral("5151"), QStringLiteral("6666"), QStringLiteral("8888"),
-                                   QStringLiteral("9999"), QStringLiteral("99999")};
-    return items;
-}
 
 TGiftPanel::TGiftPanel(QWidget* parent) : QWidget(parent)
 {
@@ -94,15 +85,9 @@ TGiftPanel::TGiftPanel(QWidget* parent) : QWidget(parent)
     FReceiver = new QComboBox(bottom);
     FReceiver->setObjectName(QStringLiteral("cbReceiver"));
     FReceiver->setFixedWidth(110);
-    FCount = new QComboBox(bottom);
-    FCount->setObjectName(QStringLiteral("cbCount"));
-    FCount->setEditable(true);
+    FCount = NewGiftCountBox(true, bottom);
     FCount->setFixedWidth(65);
     FCount->setMaxVisibleItems(12);
-    FCount->addItems(CountItems());
-    // Typing takes digits and blanks only; what is pasted is checked when read.
-    FCount->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), FCount));
     FPoints = new QLabel(bottom);
     FPoints->setObjectName(QStringLiteral("lbPoints"));
     FCoins = new QLabel(bottom);

@@ -23,9 +23,6 @@ class TGiftPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // The count box's choices (the server takes at most 99,999 gifts at once).
-    static const QStringList& CountItems();
-
     explicit TGiftPanel(QWidget* parent = nullptr);
 
     // Puts every gift of groups 1 to 6 into its tab, in file order, and selects the first tab.

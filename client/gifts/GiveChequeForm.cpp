@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftRules.h"
 #include "shared/GbkText.h"
 
@@ -32,20 +33,10 @@ TfrmGiveCheque::TfrmGiveCheque(QWidget* parent) : QDialog(parent)
     FUserId->setObjectName(QStringLiteral("edtUserId"));
     grid->addWidget(FUserId, 2, 1);
     layout->addLayout(grid);
-    FHint = new QLabel(this);
-    FHint->setObjectName(QStringLiteral("lbHint"));
-    FHint->setStyleSheet(QStringLiteral("color: red;"));
+    FHint = NewGiftHintLabel("lbHint", this);
     layout->addWidget(FHint);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* confirm = new QPushButton(QStringLiteral("确认"), this);
-    confirm->setObjectName(QStringLiteral("btnConfirm"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addWidget(confirm);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* confirm = AddGiftButtons(layout, QStringLiteral("确认"), "btnConfirm", this);
     connect(confirm, &QPushButton::clicked, this, &TfrmGiveCheque::ConfirmAction);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TfrmGiveCheque::Prepare(uint32_t receiverId, int32_t chequeGiftId, std::string_view receiverName)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GroupGiftSender.h"
 #include "shared/GbkText.h"
@@ -29,16 +30,6 @@ QColor WinColor(uint32_t value)
 }
 
 }  // namespace
-
-const QStringList& TfrmGiveGroupGift::CountItems()
-{
-    static const QStringList items{QStringLiteral("1"),    QStringLiteral("11"),   QStringLiteral("38"),
-                                   QStringLiteral("99"),   QStringLiteral("438"),  QStringLiteral("520"),
-                                   QStringLiteral("999"),  QStringLiteral("1314"), QStringLiteral("3344"),
-                                   QStringLiteral("5151"), QStringLiteral("6666"), QStringLiteral("8888"),
-                                   QStringLiteral("9999"), QStringLiteral("99999")};
-    return items;
-}
 
 TfrmGiveGroupGift::TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, QWidget* parent)
     : QDialog(parent), FCatalogue(roomGifts)
@@ -61,12 +52,7 @@ TfrmGiveGroupGift::TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, QWidget*
     FGift->setObjectName(QStringLiteral("cbGift"));
     grid->addWidget(FGift, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("数量："), this), 2, 0);
-    FCount = new QComboBox(this);
-    FCount->setObjectName(QStringLiteral("cbCount"));
-    FCount->setEditable(true);
-    FCount->addItems(CountItems());
-    FCount->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), FCount));
+    FCount = NewGiftCountBox(true, this);
     grid->addWidget(FCount, 2, 1);
     FPicture = new QLabel(this);
     FPicture->setObjectName(QStringLiteral("imgGift"));
@@ -122,24 +108,14 @@ TfrmGiveGroupGift::TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, QWidget*
         }
     });
 
-    FProgress = new QLabel(this);
-    FProgress->setObjectName(QStringLiteral("lbProgress"));
-    FProgress->setWordWrap(true);
+    FProgress = NewGiftHintLabel("lbProgress", this);
     layout->addWidget(FProgress);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    FSend = new QPushButton(QStringLiteral("发送"), this);
-    FSend->setObjectName(QStringLiteral("btnSend"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addWidget(FSend);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    FSend = AddGiftButtons(layout, QStringLiteral("发送"), "btnSend", this);
 
     connect(FGroup, &QComboBox::currentIndexChanged, this, [this] { FillGifts(); });
     connect(FGift, &QComboBox::currentIndexChanged, this, [this] { GiftChanged(); });
     connect(FCount, &QComboBox::currentTextChanged, this, [this] { UpdateTotal(); });
     connect(FSend, &QPushButton::clicked, this, &TfrmGiveGroupGift::SendAction);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
     connect(FSender, &TGroupGiftSender::Progress, this, [this](int sent, int total) {
         FProgress->setText(QStringLiteral("正在赠送：已送出 %1 人，共 %2 人").arg(sent).arg(total));
     });
@@ -177,7 +153,7 @@ void TfrmGiveGroupGift::Prepare(const std::vector<TGroupGiftUser>& users, uint32
     FSelected->setText(QStringLiteral("您已经选中：0 人"));
     FProgress->clear();
     FCount->setCurrentIndex(0);
-    FCount->setEditText(CountItems().first());
+    FCount->setEditText(GiftCountItems(true).first());
     if (FGroup->currentIndex() != 0)
         FGroup->setCurrentIndex(0);
     else

@@ -36,8 +36,6 @@ class TfrmGiveGroupGift : public QDialog {
     Q_OBJECT
 
 public:
-    static const QStringList& CountItems();
-
     TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, QWidget* parent = nullptr);
 
     // One gift to one receiver; the room sends it to the engine.

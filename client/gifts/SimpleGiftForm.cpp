@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "client/gifts/GiftInfoManager.h"
-#include "client/gifts/GiftMessageForm.h"
+#include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftRules.h"
 
 TfrmSimpleGift::TfrmSimpleGift(TGiftInfoManager& roomGifts, QWidget* parent)
@@ -26,12 +26,7 @@ TfrmSimpleGift::TfrmSimpleGift(TGiftInfoManager& roomGifts, QWidget* parent)
     layout->setContentsMargins(6, 4, 6, 6);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("批量："), this));
-    FCount = new QComboBox(this);
-    FCount->setObjectName(QStringLiteral("cbCount"));
-    FCount->setEditable(true);
-    FCount->addItems(TfrmGiftMessage::CountItems());
-    FCount->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), FCount));
+    FCount = NewGiftCountBox(false, this);
     top->addWidget(FCount);
     top->addStretch(1);
     auto* close = new QToolButton(this);
