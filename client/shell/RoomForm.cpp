@@ -768,6 +768,11 @@ void TfrmRoom::OpenGroupGift()
             SendGift(id, giftId, count, {}, false);
         };
     }
+    // A run on its way goes on; the window is only shown again.
+    if (FGiveGroupGift->Sending()) {
+        ShowOver(this, FGiveGroupGift, false);
+        return;
+    }
     std::vector<TGroupGiftUser> users;
     for (int32_t id : UserList->UserList()) {
         const TUserItem* item = UserList->FindUser(id);
