@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws the login window and the hall offscreen into docs/screenshots/, against devserver
-# with fresh demo data (or the one already listening on the login and web ports).
+# Draws the login window, the hall, the personal bank and the seal window offscreen into
+# docs/screenshots/, against devserver with fresh demo data (or the one already listening on the login and web ports).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null

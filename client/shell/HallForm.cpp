@@ -20,6 +20,7 @@
 
 #include <exception>
 
+#include "client/bank/PersonBankForm.h"
 #include "client/shell/Dialogs.h"
 #include "client/gifts/GiftStatistic.h"
 #include "client/gifts/MyGiftForm.h"
@@ -300,6 +301,13 @@ void TfrmHall::BuildWindow()
     connect(FHallPage, &TServicePage::NavigationStarting, this, [this] { FRoomPassword.clear(); });
     // Handled after the browser's navigation callback has returned.
     connect(FHallPage, &TServicePage::RoomLink, this, &TfrmHall::RoomLinkClicked, Qt::QueuedConnection);
+    // "银行": a new bank window over the hall each time; the coins it reports
+    // carried are the hall's too.
+    SetBankOpener([this](uint32_t userId, const QString& host, uint16_t port) {
+        TfrmPersonBank* bank = TfrmPersonBank::OpenBank(this, userId, host, port);
+        connect(bank, &TfrmPersonBank::BalancesChanged, this,
+                [this](int32_t carried, int32_t) { lbGoldScore->setText(QString::number(carried)); });
+    });
 }
 
 void TfrmHall::SetBankOpener(std::function<void(uint32_t, const QString&, uint16_t)> opener)

@@ -23,6 +23,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/bank/ExchangeMoneyForm.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/GiftMessageForm.h"
 #include "client/gifts/GiftPanel.h"
@@ -32,6 +33,7 @@
 #include "client/gifts/SimpleGiftForm.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
+#include "client/room/ChatFrameTexts.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -39,6 +41,8 @@
 #include "client/room/HtmlChatView.h"
 #include "client/room/UserListPanel.h"
 #include "client/room/UserListRules.h"
+#include "client/seals/ClearSealForm.h"
+#include "client/seals/SealForm.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/HtmlRoomNote.h"
@@ -65,10 +69,7 @@ const std::string& Gbk(const char* utf8)
 
 constexpr char TextReconnecting[] = "正在重连服务器....";
 constexpr char TextNoGifts[] = "您没有发送过礼物，也没有收到过礼物。";
-constexpr char TextExchangeRefused[] =
-    "<a href=\"\" target=\"_blank\">注册用户暂时无法使用此功能，请升级成VIP用户！</a>";
-// Members above this VIP level may exchange points.
-constexpr int ExchangeVipLevel = 1009;
+
 // Follows "name(id)".
 constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
 
@@ -373,7 +374,7 @@ void TfrmRoom::ConnectComponents()
     });
     connect(GiftPanel, &TGiftPanel::OnGiveGroupGift, this, &TfrmRoom::OpenGroupGift);
     connect(GiftPanel, &TGiftPanel::OnMyGift, this, &TfrmRoom::OpenMyGift);
-    connect(GiftPanel, &TGiftPanel::OnExchange, this, &TfrmRoom::CheckExchangeAllowed);
+    connect(GiftPanel, &TGiftPanel::OnExchange, this, &TfrmRoom::OpenExchange);
     connect(GiftPanel, &TGiftPanel::OnCountRefused, this, [this](const QString& text) {
         ShowChatHtml(FormatSystemMessage(ToGbk(text)), ViewPanePrivate, ViewCategoryOrdinary);
     });
@@ -811,14 +812,6 @@ void TfrmRoom::SendDefaultGift(uint32_t receiverId)
     if (giftId != 0) SendGift(receiverId, giftId, FQuenry.GiftCatalogue.DefaultCount(), {}, false);
 }
 
-bool TfrmRoom::CheckExchangeAllowed()
-{
-    const TSessionRecord* self = Self();
-    if (self && self->VipLevel > ExchangeVipLevel) return true;
-    ShowRoomMessage(Gbk(TextExchangeRefused));
-    return false;
-}
-
 void TfrmRoom::GiftReport(uint32_t senderId, uint32_t receiverId, std::string_view senderName,
                           std::string_view receiverName, int32_t giftId, int16_t giftType, int32_t count,
                           std::string_view giftName, int32_t coinsPaid, int32_t gain)
@@ -847,6 +840,55 @@ void TfrmRoom::OpenLoudspeaker()
     FLaba->raise();
     FLaba->activateWindow();
 }
+
+void TfrmRoom::OpenSeal(uint32_t userId, const QString& userName)
+{
+    if (!FSeal) {
+        std::vector<TSealRecord> seals;
+        for (const TSealRecord* seal : FQuenry.Seals.Seals()) seals.push_back(*seal);
+        FSeal = new TfrmSeal(this, std::move(seals), FQuenry.imgSeal, FQuenry.Dialogs());
+        FSeal->OnPutSeal = [this](uint32_t id, int32_t seal, const QString& name) {
+            if (IClientEngine* engine = Engine()) engine->PutSeal(id, seal, ToGbk(name).c_str());
+        };
+        FSeal->move(geometry().center() - QPoint(FSeal->width() / 2, FSeal->height() / 2));
+    }
+    FSeal->SetTarget(userId, userName);
+    FSeal->show();
+    FSeal->raise();
+    FSeal->activateWindow();
+}
+
+void TfrmRoom::OpenClearSeal(uint32_t userId, const QString& userName)
+{
+    if (!FClearSeal) FClearSeal = new TfrmClearSeal(this);
+    // The room may close while the question is up (a lost room, a kick).
+    const QPointer<TfrmRoom> alive(this);
+    const int result = FQuenry.Dialogs().ExecModal(FClearSeal);
+    if (!alive || result != 1) return;
+    if (IClientEngine* engine = Engine()) engine->ClearSeal(userId, ToGbk(userName).c_str());
+}
+
+void TfrmRoom::OpenExchange()
+{
+    const TSessionRecord* self = Self();
+    if (!self) return;
+    if (self->VipLevel <= 1009) {
+        ShowRoomMessage(FrameText(TFrameText::VipOnly));
+        return;
+    }
+    uint32_t amount = 0;
+    auto* exchange = new TfrmExchangeMoney(this, self->Points, FQuenry.Dialogs());
+    exchange->OnExchange = [&amount](uint32_t points) { amount = points; };
+    // The room (and the window with it) may go while the window is up; the
+    // engine may have been replaced.
+    const QPointer<TfrmRoom> alive(this);
+    const QPointer<TfrmExchangeMoney> window(exchange);
+    const int result = FQuenry.Dialogs().ExecModal(exchange);
+    delete window.data();
+    if (!alive || result != 1 || amount == 0) return;
+    if (IClientEngine* engine = Engine()) engine->ExchangePoints(amount);
+}
+
 void TfrmRoom::OpenSystemNotice() {}
 void TfrmRoom::OpenRoomNotice() {}
 void TfrmRoom::OpenIconLegend() {}

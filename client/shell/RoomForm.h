@@ -39,6 +39,8 @@ class TfrmGiveGroupGift;
 class TfrmMyGift;
 class TfrmWorldGiftProp;
 class TChatRoomActions;
+class TfrmClearSeal;
+class TfrmSeal;
 class TRollingTipPanel;
 class TfrmLaba;
 class THTMLRoomNote;
@@ -136,9 +138,6 @@ public:
     void OpenSimpleGift(const QPoint& globalPos);
     // The one-click gift (the default gift and count) to a member.
     void SendDefaultGift(uint32_t receiverId);
-    // "积分兑换" for members who may not exchange: the room message saying so; true when the
-    // member may (the exchange window opens then).
-    bool CheckExchangeAllowed();
     // One gift to the engine, with an optional message (GBK).
     void SendGift(uint32_t receiverId, int32_t giftId, int32_t count, const std::string& message, bool worldProp);
     const TGiftStatistic& GiftStatistic() const { return FGiftStatistic; }
@@ -147,6 +146,16 @@ public:
     TfrmWorldGiftProp* frmWorldGiftProp() const { return FWorldGiftProp; }
     TfrmGiveCheque* frmGiveCheque() const { return FGiveCheque; }
     TfrmGiveGroupGift* frmGiveGroupGift() const { return FGiveGroupGift; }
+    // The seal window for a member (made once, shown again); a seal chosen
+    // there is put with `PutSeal`.
+    void OpenSeal(uint32_t userId, const QString& userName);
+    // The clear-seal question for a member; "确定" sends `ClearSeal`.
+    void OpenClearSeal(uint32_t userId, const QString& userName);
+    // The points exchange with the member's points (VIP members only; others
+    // read why in the private pane); the accepted number goes to `ExchangePoints`.
+    void OpenExchange();
+    // The seal window once opened, else nil.
+    TfrmSeal* frmSeal() const { return FSeal; }
 
     // Controls.
     QFrame* pnlTop;
@@ -249,6 +258,8 @@ private:
     TfrmWorldGiftProp* FWorldGiftProp = nullptr;
     TfrmGiveCheque* FGiveCheque = nullptr;
     TfrmGiveGroupGift* FGiveGroupGift = nullptr;
+    TfrmSeal* FSeal = nullptr;
+    TfrmClearSeal* FClearSeal = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order
