@@ -308,7 +308,7 @@ QWidget* TfrmRoom::BuildRightColumn()
     layout->addWidget(pnlHorn);
 
     pnlGift = NewArea("pnlGift", column);
-    pnlGift->setFixedHeight(236);
+    pnlGift->setFixedHeight(192);
     auto* giftLayout = new QVBoxLayout(pnlGift);
     giftLayout->setContentsMargins(0, 0, 0, 0);
     GiftPanel = new TGiftPanel(pnlGift);
