@@ -4,7 +4,9 @@
 #include "server/DemoData.h"
 #include "server/HttpFrontend.h"
 #include "server/LoginService.h"
+#include "server/MediaRelayService.h"
 #include "server/MemberVerifier.h"
+#include "server/RoomMediaRoster.h"
 #include "server/RoomService.h"
 #include "server/WebSite.h"
 
@@ -25,7 +27,13 @@ TDevServer::TDevServer(TServerOptions options)
 {
 }
 
-TDevServer::~TDevServer() = default;
+TDevServer::~TDevServer()
+{
+    // The rooms outlive the relay: they must stop telling it first.
+    if (FRooms)
+        FRooms->Hub().SetMediaEvents(nullptr);
+    FMedia.reset();
+}
 
 QString TDevServer::BaseUrl() const
 {
@@ -38,6 +46,26 @@ QString TDevServer::BaseUrl() const
     const QString text = host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString())
                                                                            : host.toString();
     return QStringLiteral("http://%1:%2").arg(text).arg(FHttpPort);
+}
+
+bool TDevServer::StartMedia(QString* error)
+{
+    FMediaRoster = std::make_unique<TRoomMediaRoster>(FRooms->Hub());
+    FMedia = std::make_unique<TMediaRelayService>(*FMediaRoster);
+    FMediaPort = FMedia->Listen(FOptions.Host, FOptions.MediaPort.value_or(FRoomPort));
+    // A room port chosen by the system may be taken for UDP: then any free one will do.
+    if (FMediaPort == 0 && !FOptions.MediaPort && FOptions.RoomPort == 0)
+        FMediaPort = FMedia->Listen(FOptions.Host, 0);
+    if (FMediaPort == 0) {
+        *error = QStringLiteral("cannot listen for media on %1 UDP port %2: %3")
+                     .arg(FOptions.Host.toString())
+                     .arg(FOptions.MediaPort.value_or(FRoomPort))
+                     .arg(FMedia->ErrorString());
+        return false;
+    }
+    FRooms->Hub().SetMediaPort(FMediaPort);
+    FRooms->Hub().SetMediaEvents(&FMedia->Relay());
+    return true;
 }
 
 bool TDevServer::Start(QString* error)
@@ -66,6 +94,8 @@ bool TDevServer::Start(QString* error)
         *error = QStringLiteral("cannot listen for rooms on %1 port %2").arg(FOptions.Host.toString()).arg(FOptions.RoomPort);
         return false;
     }
+    if (!StartMedia(error))
+        return false;
     FBank = std::make_unique<TBankDesk>(FStore, *FVerifier);
     TLoginServiceOptions login;
     login.RequiredVersion = VersionNumber(FOptions.ClientVersion);

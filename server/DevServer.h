@@ -11,7 +11,9 @@
 class TBankDesk;
 class THttpFrontend;
 class TLoginService;
+class TMediaRelayService;
 class TMemberVerifier;
+class TRoomMediaRoster;
 class TRoomService;
 class TWebSite;
 
@@ -26,6 +28,8 @@ public:
     quint16 HttpPort() const { return FHttpPort; }
     quint16 LoginPort() const { return FLoginPort; }
     quint16 RoomPort() const { return FRoomPort; }
+    // The media relay's UDP port, announced to mics with the room server's address.
+    quint16 MediaPort() const { return FMediaPort; }
     // The address pages and documents use to point back at this server.
     QString BaseUrl() const;
     bool Seeded() const { return FSeeded; }
@@ -33,8 +37,11 @@ public:
     TDevStore& Store() { return FStore; }
     TRoomRegistry& Registry() { return FRegistry; }
     TRoomService& Rooms() { return *FRooms; }
+    TMediaRelayService& Media() { return *FMedia; }
 
 private:
+    bool StartMedia(QString* error);
+
     TServerOptions FOptions;
     TDevStore FStore;
     TRoomRegistry FRegistry;
@@ -42,10 +49,13 @@ private:
     std::unique_ptr<TBankDesk> FBank;
     std::unique_ptr<TLoginService> FLogin;
     std::unique_ptr<TRoomService> FRooms;
+    std::unique_ptr<TRoomMediaRoster> FMediaRoster;
+    std::unique_ptr<TMediaRelayService> FMedia;
     std::unique_ptr<TWebSite> FSite;
     std::unique_ptr<THttpFrontend> FHttp;
     quint16 FHttpPort = 0;
     quint16 FLoginPort = 0;
     quint16 FRoomPort = 0;
+    quint16 FMediaPort = 0;
     bool FSeeded = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/FrameWriter.h"
 #include "engine/ServerFrames.h"
 #include "server/DevStore.h"
+#include "server/MediaEvents.h"
 #include "server/RoomRegistry.h"
 #include "server/RoomReplies.h"
 #include "server/ServerTexts.h"
@@ -192,6 +193,8 @@ void TRoomHub::Leave(TRoomSession& member, TLeaveCause cause)
     member.Room = nullptr;
     member.State = TRoomSession::TState::SigningIn;
     FRegistry.Left(room.Id());
+    if (FMediaEvents)
+        FMediaEvents->MemberLeft(room.Id(), member.UserId);
     if (cause != TLeaveCause::Kicked) {
         TFrameWriter<TUserLeftFrame> left;
         left.Fields.UserId = member.UserId;
@@ -220,7 +223,11 @@ void TRoomHub::EndViewing(TRoomSession& member)
 void TRoomHub::StopWatching(TRoomSession& viewer, TRoomSession& host, bool tellHost)
 {
     viewer.Watching.erase(host.UserId);
-    if (host.Viewers.erase(viewer.UserId) == 0 || !tellHost)
+    if (host.Viewers.erase(viewer.UserId) == 0)
+        return;
+    if (FMediaEvents && host.Room)
+        FMediaEvents->ViewingEnded(host.Room->Id(), host.UserId, viewer.UserId);
+    if (!tellHost)
         return;
     TFrameWriter<TPrivateViewerLeaveInFrame> w;
     w.Fields.ViewerId = viewer.UserId;
@@ -263,6 +270,8 @@ void TRoomHub::SetMic(TRoomSession& target, const TRoomSession& op, int16_t micT
     w.Fields.MediaIp2 = FMediaIp;
     w.Fields.MediaPort = FMediaPort;
     target.Room->Broadcast(w.Bytes());
+    if (FMediaEvents)
+        FMediaEvents->MicChanged(target.Room->Id(), target.UserId);
 }
 
 void TRoomHub::DropMic(TRoomSession& target, int32_t operatorId, std::string_view operatorName, int16_t reason)
@@ -283,6 +292,8 @@ void TRoomHub::DropMic(TRoomSession& target, int32_t operatorId, std::string_vie
     }
     target.MicType = -1;
     target.MicIndex = -1;
+    if (FMediaEvents)
+        FMediaEvents->MicChanged(room.Id(), target.UserId);
     TFrameWriter<TMicLeftFrame> w;
     w.Fields.OperatorId = operatorId;
     w.Fields.OperatorName.Assign(operatorName);

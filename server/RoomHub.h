@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class IMediaEvents;
 class TDevStore;
 class TMemberVerifier;
 class TRoomRegistry;
@@ -63,6 +64,9 @@ public:
 
     // Where mics send and fetch their streams.
     void SetMediaAddress(uint32_t ip4, uint16_t port);
+    void SetMediaPort(uint16_t port) { FMediaPort = port; }
+    // Told of every change that ends media bindings; nullptr for none.
+    void SetMediaEvents(IMediaEvents* events) { FMediaEvents = events; }
     // Random numbers (dice, lucky gifts, tokens); tests make them predictable.
     void SetRandom(std::function<uint32_t()> random) { FRandom = std::move(random); }
     uint32_t Random() { return FRandom(); }
@@ -125,6 +129,7 @@ private:
     std::unordered_map<uint32_t, std::unique_ptr<TLiveRoom>> FRooms;
     uint32_t FMediaIp = 0;
     uint16_t FMediaPort = 0;
+    IMediaEvents* FMediaEvents = nullptr;
     std::function<uint32_t()> FRandom;
     std::optional<TGiftBannerBlock> FLastBanner;
     std::optional<TChequeBlock> FLastCheque;

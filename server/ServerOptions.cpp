@@ -53,6 +53,9 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
     const QCommandLineOption http(QStringLiteral("http-port"),
                                   QStringLiteral("Web server port (default 7480; 0 takes a free one)."),
                                   QStringLiteral("port"), QStringLiteral("7480"));
+    const QCommandLineOption media(QStringLiteral("media-port"),
+                                   QStringLiteral("Media relay UDP port (default: the room server's port; 0 takes a free one)."),
+                                   QStringLiteral("port"));
     const QCommandLineOption version(QStringLiteral("client-version"),
                                      QStringLiteral("Client version the login server requires (a.b.c.d)."),
                                      QStringLiteral("version"), DefaultClientVersion());
@@ -62,7 +65,7 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
     const QCommandLineOption lucky(QStringLiteral("lucky-percent"),
                                    QStringLiteral("Chance in percent that a lucky gift wins (default 10)."),
                                    QStringLiteral("percent"), QStringLiteral("10"));
-    parser.addOptions({data, host, login, room, http, version, iterations, lucky});
+    parser.addOptions({data, host, login, room, http, media, version, iterations, lucky});
 
     if (!parser.parse(arguments)) {
         *message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
@@ -97,6 +100,13 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
             return std::nullopt;
         }
         p.Target = *value;
+    }
+    if (parser.isSet(media)) {
+        o.MediaPort = Port(parser.value(media));
+        if (!o.MediaPort) {
+            *message = QStringLiteral("not a port: --media-port %1").arg(parser.value(media));
+            return std::nullopt;
+        }
     }
     o.ClientVersion = parser.value(version);
     if (!IsVersion(o.ClientVersion)) {

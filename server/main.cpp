@@ -1,4 +1,5 @@
 // devserver --data DIR [--host 127.0.0.1] [--login-port 7400] [--room-port 10086] [--http-port 7480]
+//           [--media-port PORT]
 #include "server/DevServer.h"
 #include "server/ServerOptions.h"
 #include "server/SignalWatcher.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     std::printf("devserver: login %s %u\n", qPrintable(host), server.LoginPort());
     std::printf("devserver: room %s %u\n", qPrintable(host), server.RoomPort());
     std::printf("devserver: http %s %u\n", qPrintable(host), server.HttpPort());
+    std::printf("devserver: media %s %u (udp)\n", qPrintable(host), server.MediaPort());
     std::fflush(stdout);
     return app.exec();
 }
