@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GroupGiftSender.h"
+#include "client/room/PictureList.h"
 #include "shared/GbkText.h"
 
 namespace {
@@ -31,13 +33,17 @@ QColor WinColor(uint32_t value)
 
 }  // namespace
 
-TfrmGiveGroupGift::TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, QWidget* parent)
-    : QDialog(parent), FCatalogue(roomGifts)
+TfrmGiveGroupGift::TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, const IPictureList* icons, QWidget* parent)
+    : QDialog(parent), FCatalogue(roomGifts), FIcons(icons)
 {
     setObjectName(QStringLiteral("frmGiveGroupGift"));
     setWindowTitle(QStringLiteral("群刷道具"));
     resize(300, 480);
     FSender = new TGroupGiftSender(this);
+    // The rank icons move as in the user list.
+    FIconTimer = new QTimer(this);
+    FIconTimer->setInterval(250);
+    connect(FIconTimer, &QTimer::timeout, this, &TfrmGiveGroupGift::AnimateIcons);
     auto* layout = new QVBoxLayout(this);
 
     auto* grid = new QGridLayout;
@@ -129,11 +135,12 @@ void TfrmGiveGroupGift::Prepare(const std::vector<TGroupGiftUser>& users, uint32
     FUserMoney = coins;
     FFilling = true;
     FUsers->clear();
+    FRowIcons.clear();
     // By precedence, the user list's order kept among equals.
     std::vector<const TGroupGiftUser*> ordered;
     for (const TGroupGiftUser& u : users) ordered.push_back(&u);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TGroupGiftUser* a, const TGroupGiftUser* b) { return a->Precedence < b->Precedence; });
+                     [](const TGroupGiftUser* a, const TGroupGiftUser* b) { return a->Precedence > b->Precedence; });
     for (const TGroupGiftUser* u : ordered) {
         auto* row = new QTreeWidgetItem(FUsers, {QString(), FromGbk(u->Name), QString::number(u->UserId)});
         row->setData(0, UserIdRole, u->UserId);
@@ -147,8 +154,11 @@ void TfrmGiveGroupGift::Prepare(const std::vector<TGroupGiftUser>& users, uint32
                                                                  : QColor(Qt::red);
         row->setForeground(1, colour);
         row->setForeground(2, colour);
+        FRowIcons.push_back(u->Icon);
+        if (FIcons && !u->Icon.Empty()) row->setIcon(0, FIcons->Pixmap(u->Icon.Current));
     }
     FFilling = false;
+    if (FIcons) FIconTimer->start();
     for (QCheckBox* box : {FAll, FHosts, FManagers, FVips}) box->setChecked(false);
     FSelected->setText(QStringLiteral("您已经选中：0 人"));
     FProgress->clear();
@@ -159,6 +169,19 @@ void TfrmGiveGroupGift::Prepare(const std::vector<TGroupGiftUser>& users, uint32
     else
         FillGifts();
     FTotal->setText(QStringLiteral("0"));
+}
+
+void TfrmGiveGroupGift::AnimateIcons()
+{
+    if (!isVisible()) return;
+    FFilling = true;
+    for (int i = 0; i < FUsers->topLevelItemCount() && i < static_cast<int>(FRowIcons.size()); ++i) {
+        TIconAnimation& icon = FRowIcons[static_cast<size_t>(i)];
+        if (icon.Empty() || icon.First == icon.Last) continue;
+        icon.Advance();
+        FUsers->topLevelItem(i)->setIcon(0, FIcons->Pixmap(icon.Current));
+    }
+    FFilling = false;
 }
 
 void TfrmGiveGroupGift::FillGifts()

@@ -13,12 +13,15 @@
 
 #include "client/gifts/GiftInfo.h"
 #include "client/gifts/GiftRules.h"
+#include "client/room/UserListRules.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
+class IPictureList;
 class TGiftInfoManager;
 class TGroupGiftSender;
 
@@ -28,15 +31,17 @@ struct TGroupGiftUser {
     std::string Name;  // GBK
     int Role = 0;
     int VipLevel = 0;
-    int Precedence = 0;
+    int Precedence = 0;  // higher first, as in the user list
     bool Stealth = false;
+    TIconAnimation Icon;  // the rank icon of the user list's row
 };
 
 class TfrmGiveGroupGift : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, QWidget* parent = nullptr);
+    // icons: the user list's icon strip (may be nil: rows without icons).
+    TfrmGiveGroupGift(const TGiftInfoManager& roomGifts, const IPictureList* icons, QWidget* parent = nullptr);
 
     // One gift to one receiver; the room sends it to the engine.
     std::function<void(uint32_t receiverId, int32_t giftId, int32_t count)> OnGiveGroupGift;
@@ -84,8 +89,12 @@ private:
     void UpdateTotal();
     void UpdateSelectedCount();
     void SendFinished(int sent, int total, bool completed);
+    void AnimateIcons();
 
     const TGiftInfoManager& FCatalogue;
+    const IPictureList* FIcons;
+    std::vector<TIconAnimation> FRowIcons;  // per row
+    QTimer* FIconTimer;
     std::vector<PGiftInfo> FShownGifts;
     uint32_t FSelfId = 0;
     int64_t FUserMoney = 0;

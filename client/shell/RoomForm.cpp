@@ -764,7 +764,7 @@ void TfrmRoom::OpenGroupGift()
 {
     const bool first = !FGiveGroupGift;
     if (first) {
-        FGiveGroupGift = new TfrmGiveGroupGift(FQuenry.GiftCatalogue, this);
+        FGiveGroupGift = new TfrmGiveGroupGift(FQuenry.GiftCatalogue, &FQuenry.imgLstUserOrder, this);
         FGiveGroupGift->OnGiveGroupGift = [this](uint32_t id, int32_t giftId, int32_t count) {
             SendGift(id, giftId, count, {}, false);
         };
@@ -778,8 +778,10 @@ void TfrmRoom::OpenGroupGift()
     for (int32_t id : UserList->UserList()) {
         const TUserItem* item = UserList->FindUser(id);
         if (!item) continue;
+        // Privileged users show their rank in the third column.
+        const TIconAnimation icon = item->Icons.Item.Empty() ? item->Icons.Third : item->Icons.Item;
         users.push_back({static_cast<uint32_t>(item->UserId), item->Name, item->Role, item->VipLevel,
-                         item->Precedence, item->Stealth});
+                         item->Precedence, item->Stealth, icon});
     }
     const TSessionRecord* self = Self();
     FGiveGroupGift->Prepare(users, self ? self->UserId : 0, self ? self->Coins : 0);

@@ -282,16 +282,16 @@ protected:
     void SetUp() override
     {
         GiftWindowsTest::SetUp();
-        Form = std::make_unique<TfrmGiveGroupGift>(Gifts);
+        Form = std::make_unique<TfrmGiveGroupGift>(Gifts, nullptr);
         Form->OnGiveGroupGift = [this](uint32_t id, int32_t gift, int32_t count) {
             Sent.emplace_back(id, gift, count);
             if (Answer) Answer(id);
         };
-        // The member 1 is in the list, a manager, a host and a VIP.
-        Form->Prepare({{1, G("我"), 90, 1010, 0, false},
-                       {2, G("管理"), 40, 100, 1, false},
-                       {3, G("主持"), 0, 2012, 2, false},
-                       {4, G("会员"), 0, 1030, 3, true}},
+        // The member 1 is in the list, a manager, a host and a VIP, listed by precedence.
+        Form->Prepare({{4, G("会员"), 0, 1030, 10, true},
+                       {2, G("管理"), 40, 100, 30, false},
+                       {1, G("我"), 90, 1010, 40, false},
+                       {3, G("主持"), 0, 2012, 20, false}},
                       1, 1000000);
     }
     // Waits for the paced run to end.
@@ -307,6 +307,11 @@ protected:
 
 TEST_F(GroupGiftTest, SelectionBoxesAndTotal)
 {
+    // Higher precedence first, as in the user list.
+    ASSERT_EQ(Form->lvUsers()->topLevelItemCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(Form->lvUsers()->topLevelItem(row)->text(2), QString::number(row + 1));
+
     // Groups offer their gifts worth more than 0: the group launcher and the cheque never.
     EXPECT_EQ(Form->cbGift()->count(), 2);
     Form->cbGroup()->setCurrentIndex(1);
