@@ -320,6 +320,11 @@ void TUserListPanel::SetSeal(int32_t userId, int32_t seal)
     FModel->RowChanged(FModel->RowOf(user));
 }
 
+void TUserListPanel::SetSealNumber(int32_t userId, int32_t number)
+{
+    if (TUserItem* user = Find(userId)) user->SealNumber = number < 0 ? -1 : number;
+}
+
 void TUserListPanel::SetMicType(int32_t userId, int micType)
 {
     TUserItem* user = Find(userId);

@@ -353,7 +353,14 @@ void TfrmHall::UpdateRequired()
 
 std::string TfrmHall::PasswordDigest() const
 {
+    if (!FChangedDigest.empty()) return FChangedDigest;
     return FLogin ? FLogin->PasswordDigest() : std::string();
+}
+
+void TfrmHall::PasswordDigestChanged(const std::string& digest)
+{
+    FChangedDigest = digest;
+    for (IRoomWindow* room : FRooms) room->SetPasswordDigest(digest);
 }
 
 QString TfrmHall::HallPageAddress() const
@@ -376,6 +383,8 @@ void TfrmHall::NavigateHall(const QString& address)
 
 void TfrmHall::ApplyLoginReply(const TLoginReplyFrame& reply)
 {
+    // A new sign-in: the password typed in the login window is the one that counts.
+    FChangedDigest.clear();
     FMemberNumber = reply.MemberNumber;
     FRole = reply.Role;
     FVipLevel = reply.VipLevel;

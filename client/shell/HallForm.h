@@ -69,6 +69,9 @@ public:
     IRoomWindow* FindRoom(int32_t roomId) const;
     void SetHintText(const QString& text) override;
     void HideHint() override;
+    void PasswordDigestChanged(const std::string& digest) override;
+    // The member's password digest of the moment (hall pages, bank, room entries).
+    std::string PasswordDigest() const;
 
     // Member data kept after sign-in.
     uint32_t MemberNumber() const { return FMemberNumber; }
@@ -129,7 +132,6 @@ private:
     void ShowGiftSummary(const TGiftStatistic* statistic);
     void Track(IRoomWindow* room);
     void NavigateHall(const QString& address);
-    std::string PasswordDigest() const;
     bool SearchHasText() const { return FSearchTag == 1; }
     void ShowSearchHint();
 
@@ -147,6 +149,8 @@ private:
     TRoomWindowFactory FRoomFactory;
     std::function<void(uint32_t, const QString&, uint16_t)> FBankOpener;
     std::vector<IRoomWindow*> FRooms;
+    // The digest of a password changed in a room since the sign-in, else empty.
+    std::string FChangedDigest;
     TDebugRoom FDebugRoom;
 
     uint32_t FMemberNumber = 0;

@@ -20,6 +20,7 @@
 
 #include "client/gifts/GiftStatistic.h"
 #include "client/room/ChatFrameHost.h"
+#include "client/roommenu/MemberMenuHost.h"
 #include "client/shell/RoomEngineLoader.h"
 #include "client/shell/RoomRules.h"
 #include "client/shell/RoomWindowInf.h"
@@ -39,8 +40,13 @@ class TfrmGiveGroupGift;
 class TfrmMyGift;
 class TfrmWorldGiftProp;
 class TChatRoomActions;
+class TMemberMenu;
+class TRoomCommands;
 class TfrmClearSeal;
+class TfrmIcoInfo;
+class TfrmNotice;
 class TfrmSeal;
+class TfrmUserInfo;
 class TRollingTipPanel;
 class TfrmLaba;
 class THTMLRoomNote;
@@ -67,7 +73,7 @@ struct TRoomParts {
     TRoomEngineLoaderFactory EngineLoader;
 };
 
-class TfrmRoom : public QWidget, public IRoomWindow, public IChatFrameHost {
+class TfrmRoom : public QWidget, public IRoomWindow, public IChatFrameHost, public IMemberMenuHost {
     Q_OBJECT
 
 public:
@@ -88,6 +94,7 @@ public:
     void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
                const std::string& roomPassword) override;
     const TGiftStatistic* GiftStatistics() const override { return &FGiftStatistic; }
+    void SetPasswordDigest(const std::string& digest) override { FLoginInfo.PasswordDigest = digest; }
 
     // Fills the engine's server list from the window's and enters the room.
     void ConnectRoom();
@@ -110,6 +117,18 @@ public:
     void OpenRoomNotice() override;
     void OpenIconLegend() override;
 
+    // IMemberMenuHost
+    IClientEngine* CurrentEngine() override { return Engine(); }
+    const TUserItem* FindMember(uint32_t userId) override;
+    void ChooseGiftReceiver(uint32_t userId, const std::string& name) override;
+    void ChooseChatTarget(uint32_t userId, const std::string& name) override;
+    void OpenGiftWithMessage(uint32_t userId, const std::string& name) override;
+    // The menu's seal windows (names in GBK); the clear-seal question only asks.
+    void OpenSeal(uint32_t userId, const std::string& name) override;
+    int OpenClearSeal(uint32_t userId, const std::string& name) override;
+    void OpenCheque(uint32_t userId, const std::string& name) override;
+    void OpenGroupGift() override;
+
     // The engine of the moment (nil without one) and its records.
     IClientEngine* Engine() const { return FEngine ? *FEngine : nullptr; }
     const TSessionRecord* Self() const;
@@ -125,13 +144,18 @@ public:
     TChatRoomActions& ChatActions() const { return *FChatActions; }
     // The loudspeaker window once opened, else nil.
     TfrmLaba* frmLaba() const { return FLaba; }
+    TMemberMenu& MemberMenu() const { return *FMemberMenu; }
+    TRoomCommands& Commands() const { return *FCommands; }
+    // The small windows once opened, else nil.
+    TfrmNotice* frmRoomNotice() const { return FRoomNotice; }
+    TfrmNotice* frmSystemNotice() const { return FSystemNotice; }
+    TfrmUserInfo* frmUserInfo() const { return FUserInfo; }
 
     // The gift windows, each made on first use and prepared for a receiver (GBK name) on
-    // every opening: a gift with a message, a world prop, a cheque, the group gift.
+    // every opening: a gift with a message, a world prop, a cheque.
     void OpenGiftAttachMessage(uint32_t receiverId, const std::string& receiverName);
     void OpenWorldGiftProp(uint32_t receiverId, const std::string& receiverName);
     void OpenGiveCheque(uint32_t receiverId, int32_t chequeGiftId, const std::string& receiverName);
-    void OpenGroupGift();
     // "我的礼物", or a note in the private pane when there is nothing to show.
     void OpenMyGift();
     // The program's choice of the one-click gift, shown at a screen position.
@@ -153,7 +177,7 @@ public:
     void OpenClearSeal(uint32_t userId, const QString& userName);
     // The points exchange with the member's points (VIP members only; others
     // read why in the private pane); the accepted number goes to `ExchangePoints`.
-    void OpenExchange();
+    void OpenExchange() override;
     // The seal window once opened, else nil.
     TfrmSeal* frmSeal() const { return FSeal; }
 
@@ -176,6 +200,8 @@ public:
     QToolButton* btnLookMe;
     QFrame* pnlHorn;
     TChatHorn* ChatHorn;
+    QToolButton* btnAddCards;
+    QToolButton* btnModifyInfo;
     QFrame* pnlGift;
     TGiftPanel* GiftPanel;
     QLabel* lbPoints;
@@ -222,6 +248,7 @@ private:
     void UserMicChanged(uint32_t userId, int micType);
     void UserRoleChanged(uint32_t userId, int role);
     void UserProfileChanged(uint32_t userId, std::string_view name, int face);
+    void ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4);
     void RoomNameChanged(uint32_t roomId, std::string_view name);
     void PrivateMicDropped(uint32_t hostId, std::string_view hostName);
     void ConnectionLost(std::string_view text, bool reconnect);
@@ -258,6 +285,11 @@ private:
     TfrmWorldGiftProp* FWorldGiftProp = nullptr;
     TfrmGiveCheque* FGiveCheque = nullptr;
     TfrmGiveGroupGift* FGiveGroupGift = nullptr;
+    TMemberMenu* FMemberMenu = nullptr;
+    TRoomCommands* FCommands = nullptr;
+    TfrmNotice* FRoomNotice = nullptr;
+    TfrmNotice* FSystemNotice = nullptr;
+    TfrmUserInfo* FUserInfo = nullptr;
     TfrmSeal* FSeal = nullptr;
     TfrmClearSeal* FClearSeal = nullptr;
 

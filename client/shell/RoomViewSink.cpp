@@ -108,10 +108,13 @@ void TRoomViewSink::OnUserProfileChanged(uint32_t userId, const char* name, uint
     Guarded("OnUserProfileChanged", [&] { FRoom.UserProfileChanged(userId, Text(name), face); });
 }
 
-// The member-details window, the mic frames and the
-// private-mic viewer list are not part of the room window yet: their reports
-// have nothing to show.
-void TRoomViewSink::ShowUserInfo(uint32_t, int32_t, int32_t, uint32_t) {}
+void TRoomViewSink::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4)
+{
+    Guarded("ShowUserInfo", [&] { FRoom.ShowUserInfo(userId, points, coins, ip4); });
+}
+
+// The mic frames and the private-mic viewer list are not part of the room
+// window yet: their reports have nothing to show.
 
 void TRoomViewSink::OnRoomNameChanged(uint32_t roomId, const char* name)
 {

@@ -28,6 +28,9 @@ public:
     // The gifts sent and received in the room (the hall's summary when it closes); nil when
     // the window keeps none.
     virtual const TGiftStatistic* GiftStatistics() const { return nullptr; }
+    // The member's password digest changed (the server accepted a new password):
+    // the next sign-in uses it.
+    virtual void SetPasswordDigest(const std::string& /*digest*/) {}
 };
 
 // What a room window may ask of the hall while it is being created.
@@ -38,6 +41,9 @@ public:
     virtual void SetHintText(const QString& text) = 0;
     // The room is up (or gave up): the hint hides and the hall is usable again.
     virtual void HideHint() = 0;
+    // The server accepted the member's new password digest: the whole program
+    // (hall pages, bank, every room's next sign-in) uses it from now on.
+    virtual void PasswordDigestChanged(const std::string& /*digest*/) {}
 };
 
 // Makes a room window owned by the hall; throws (or returns nullptr) when it

@@ -259,6 +259,7 @@ public:
         Digest = digest;
         RoomPassword = roomPassword;
     }
+    void SetPasswordDigest(const std::string& digest) override { Digest = digest; }
 };
 
 class HallWindowTest : public ::testing::Test {
@@ -413,6 +414,23 @@ TEST_F(HallWindowTest, AClosedRoomWithGiftsLeavesItsSummary)
     summaries[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Hall->findChildren<TfrmMyGift*>().isEmpty());
+}
+
+TEST_F(HallWindowTest, APasswordChangedInARoomCountsForTheWholeProgram)
+{
+    SignIn(1, 1030);
+    Click("room:1234,0,9000,0");
+    ASSERT_EQ(Rooms.size(), 1u);
+    const std::string changed(32, 'a');
+    Hall->PasswordDigestChanged(changed);
+    EXPECT_EQ(Rooms[0]->Digest, changed) << "open rooms sign in again with it";
+    EXPECT_EQ(Hall->PasswordDigest(), changed) << "hall pages and the bank use it";
+    Click("room:77,0,9000,0");
+    ASSERT_EQ(Rooms.size(), 2u);
+    EXPECT_EQ(Rooms[1]->Digest, changed);
+    // A new sign-in goes by the password typed for it.
+    SignIn(1, 1030);
+    EXPECT_EQ(Hall->PasswordDigest(), Digest());
 }
 
 TEST_F(HallWindowTest, LimitMessageForOtherRoles)

@@ -1,5 +1,5 @@
-// Room windows with engines of the test's own process (so that they read the test's tick
-// clock) on the program folder's transport library, and the demo members' sign-in digest.
+// Room windows against a real devserver with engines of the test's own
+// process (not from libPellwort), so that they read this process's tick clock.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +13,9 @@
 #include "engine/ClientEngine.h"
 #include "engine/TransportLoader.h"
 #include "tests/client/ShellTestSupport.h"
+
+// 127.0.0.1 as its bytes lie in memory.
+inline constexpr uint32_t LoopbackIp4 = 0x0100007F;
 
 // An engine of this process on the program folder's transport library.
 class TInProcessEngineLoader final : public IRoomEngineLoader {

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr uint32_t Loopback = 0x0100007F;  // 127.0.0.1 as its bytes lie in memory
+constexpr uint32_t Loopback = LoopbackIp4;
 constexpr uint32_t RoomId = 1001;
 
 struct TMember {

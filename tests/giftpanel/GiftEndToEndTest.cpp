@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t Loopback = 0x0100007F;  // 127.0.0.1 as its bytes lie in memory
 constexpr uint32_t RoomId = 1001;
 
 bool AnyLine(const THtmlChatView& view, const std::function<bool(const std::string&)>& pred)
@@ -67,7 +66,7 @@ protected:
         parts.EngineLoader = [] { return std::make_unique<TInProcessEngineLoader>(); };
         auto* window = new TfrmRoom(Hall.get(), *Quenry, Host, parts);
         window->frameChatView->OnAlert = [] {};
-        window->AddRoomServer(Loopback, 0);
+        window->AddRoomServer(LoopbackIp4, 0);
         window->Enter(RoomId, id, false, Server.RoomPort, DemoDigest(id), "");
         Windows.emplace_back(window);
         return window;

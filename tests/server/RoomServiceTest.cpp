@@ -1056,6 +1056,13 @@ TEST_F(RoomServiceTest, ProfileChangesNeedTheCurrentPassword)
     ASSERT_EQ(refused->size(), 125u);
     EXPECT_EQ(ShortText(*refused, 24), ServerText(TServerText::ProfilePasswordWrong));
 
+    // An empty password is refused and the old one stays.
+    member->Client.Send(BuildModifyProfile(member->Session, DemoDigest(10006), "x", PasswordDigest(""), 3));
+    std::optional<TBytes> empty = member->Client.WaitFor(ModifyProfileResult);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(ShortText(*empty, 24), ServerText(TServerText::ProfilePasswordEmpty));
+    EXPECT_EQ(Store().GetMember(10006)->Face, 6) << "nothing of a refused change is kept";
+
     member->Client.Send(BuildModifyProfile(member->Session, DemoDigest(10006), Gbk("新名字"), newDigest, 0));
     std::optional<TBytes> done = member->Client.WaitFor(ModifyProfileResult);
     ASSERT_TRUE(done);
