@@ -760,8 +760,9 @@ void TfrmRoom::OpenGiftAttachMessage(uint32_t receiverId, const std::string& rec
     const bool first = !FAttachMessage;
     if (first) {
         FAttachMessage = new TfrmGiftAttachMessage(FQuenry.GiftCatalogue, this);
+        // Sent only while the member is still here.
         FAttachMessage->OnSend = [this](uint32_t id, int32_t giftId, const std::string& message, int32_t count) {
-            SendGift(id, giftId, count, message, false);
+            FMemberMenu->SendMessageGift(id, static_cast<uint32_t>(giftId), static_cast<uint32_t>(count), message);
         };
     }
     FAttachMessage->Prepare(receiverId, receiverName);

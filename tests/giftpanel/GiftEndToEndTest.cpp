@@ -3,6 +3,7 @@
 // the test's tick clock, which the test moves on for the gift pacing and the display queue.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 
+#include "client/gifts/GiftMessageForm.h"
 #include "client/gifts/GiftPanel.h"
 #include "client/gifts/GiveGroupGiftForm.h"
 #include "client/gifts/MyGiftForm.h"
@@ -168,13 +170,23 @@ TEST_F(GiftEndToEndTest, GiftsFromThePanelReachTheirReceivers)
     EXPECT_EQ(Coins(b), 10000);
     EXPECT_EQ(a->GiftStatistic().ResultCount(true), received);
 
+    // A ring with a message from the member menu's window: paid like any gift.
+    a->OpenGiftWithMessage(10005, a->UserList->FindUser(10005)->Name);
+    ASSERT_NE(a->frmGiftAttachMessage(), nullptr);
+    a->frmGiftAttachMessage()->edtMessage()->setText(QStringLiteral("生日快乐"));
+    QTest::qWait(250);
+    Clock.Advance(1000);
+    a->frmGiftAttachMessage()->SendAction();
+    ASSERT_TRUE(Until([&] { return Coins(a) == 499940 - 5000; })) << Coins(a);
+    EXPECT_FALSE(a->frmGiftAttachMessage()->isVisible());
+
     // A lucky star (this server lets every lucky gift win): A sees the win and gets coins back.
     Give(a, 40, "1");
     ASSERT_TRUE(Until([&] {
         return AnyLine(*a->frameChatView->hcvPrivate(), [](const std::string& l) { return Has(l, G("带来了好运")); });
     })) << FromGbk(Lines(*a->frameChatView->hcvPrivate()).back()).toStdString() << "\n"
         << FromGbk(Lines(*a->frameChatView->hcvPublic()).back()).toStdString();
-    EXPECT_TRUE(Until([&] { return Coins(a) > 499940 - 100; })) << Coins(a);
+    EXPECT_TRUE(Until([&] { return Coins(a) > 494940 - 100; })) << Coins(a);
 }
 
 }  // namespace
