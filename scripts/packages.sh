@@ -7,7 +7,7 @@ SOLVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
   qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev fonts-noto-cjk
-  libgif-dev fonts-noto-color-emoji
+  libgif-dev fonts-noto-color-emoji qt6-translations-l10n dbus-daemon
 )
 
 # Installs whatever is missing, with one apt-get update first.

@@ -40,6 +40,8 @@
 namespace {
 
 const QString SearchHintText = QStringLiteral("房间号 / 名称");
+// The developer entry has a single room server and keeps the room window's own pace.
+constexpr int DeveloperReconnectInterval = 15000;
 
 // Fills the "%s" and "%d" of an address format in order.
 QString FormatAddress(const std::string& format, const QStringList& args)
@@ -405,6 +407,8 @@ void TfrmHall::ApplyLoginReply(const TLoginReplyFrame& reply)
 
 void TfrmHall::ShowHall()
 {
+    // The program's name on the desktop (task bar, window list) becomes the hall's caption.
+    QGuiApplication::setApplicationDisplayName(windowTitle());
     showMaximized();
     FNavigate->Start();
     if (!FHint) {
@@ -586,6 +590,7 @@ void TfrmHall::btnInRoomClick()
     if (!room) return;
     Track(room);
     room->AddRoomServer(ResolveHost(FDebugRoom.Ip), FQuenry.UserLine);
+    room->SetReconnectInterval(DeveloperReconnectInterval);
     room->Enter(edtRoomID->text().trimmed().toUInt(), FMemberNumber, FHiddenEntry != 0, 59460, PasswordDigest(),
                 ToGbk(FRoomPassword));
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include <unordered_map>
 
 #include "client/bank/ExchangeMoneyForm.h"
+#include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/GiftMessageForm.h"
 #include "client/gifts/GiftPanel.h"
@@ -292,7 +294,6 @@ QWidget* TfrmRoom::BuildRightColumn()
     btnLookMe->setObjectName(QStringLiteral("btnLookMe"));
     btnLookMe->setToolTip(QStringLiteral("我在哪儿"));
     btnLookMe->setText(QStringLiteral("我"));
-    btnLookMe->setAutoRaise(true);
     btnLookMe->setFixedSize(20, 20);
     // At the right end of the tab row, clear of the tabs.
     UserList->installEventFilter(this);
@@ -344,6 +345,9 @@ void TfrmRoom::BuildSystemMenu()
     FSystemMenu->addAction(QStringLiteral("还原(&R)"), this, &QWidget::showNormal);
     FSystemMenu->addAction(QStringLiteral("最小化(&N)"), this, &QWidget::showMinimized);
     FSystemMenu->addAction(QStringLiteral("最大化(&X)"), this, &QWidget::showMaximized);
+    FSystemMenu->addSeparator();
+    // Whether a whisper in the background raises a desktop notification (all rooms alike).
+    FSystemMenu->addAction(WhisperReminder().MenuAction());
     FSystemMenu->addSeparator();
     FSystemMenu->addAction(QStringLiteral("关闭(&C)\tAlt+F4"), this, &QWidget::close);
     FSystemMenu->addSeparator();
@@ -1080,7 +1084,8 @@ void TfrmRoom::changeEvent(QEvent* event)
 bool TfrmRoom::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == UserList && event->type() == QEvent::Resize)
-        btnLookMe->move(UserList->width() - btnLookMe->width() - 4, 3);
+        btnLookMe->move(UserList->width() - btnLookMe->width() - 4,
+                        std::max(0, (UserList->Tabs()->height() - btnLookMe->height()) / 2));
     if (watched == pnlTop) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:

@@ -5,6 +5,7 @@
 
 #include "client/gifts/GiftInfoManager.h"
 #include "client/shell/Quenry.h"
+#include "client/desktop/WhisperReminder.h"
 #include "client/shell/RoomForm.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
@@ -45,6 +46,8 @@ int32_t TRoomViewSink::QueryInterface(const GUID& iid, void** out)
 void TRoomViewSink::ShowMessage(const char* html, int32_t publicPane, int32_t category)
 {
     Guarded("ShowMessage", [&] { FRoom.ShowChatHtml(Text(html), publicPane, category); });
+    // A line to the member comes just before its OnPrivateChat.
+    if (publicPane == ViewPanePrivate && category == ViewCategoryToSelf) FLastLineToSelf = Text(html);
 }
 
 void TRoomViewSink::OnRoomEntered(const char* roomName, const char*, uint32_t roomId, int32_t coins, int32_t points,
@@ -138,9 +141,13 @@ void TRoomViewSink::OnConnectionLost(const char* text, int32_t reconnect)
     Guarded("OnConnectionLost", [&] { FRoom.ConnectionLost(Text(text), reconnect != 0); });
 }
 
-void TRoomViewSink::OnPrivateChat(uint32_t senderId, const char* senderName, int32_t)
+void TRoomViewSink::OnPrivateChat(uint32_t senderId, const char* senderName, int32_t privateFlag)
 {
     Guarded("OnPrivateChat", [&] { FRoom.PrivateChat(senderId, Text(senderName)); });
+    if (privateFlag != 0)
+        Guarded("OnPrivateChat", [&] {
+            WhisperReminder().Remind(&FRoom, FromGbk(Text(senderName)), FromGbk(FLastLineToSelf));
+        });
 }
 
 void TRoomViewSink::ShowColorWord(const char* senderName, const char* targetName, const char* message,
