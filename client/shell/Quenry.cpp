@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "client/gifts/SimpleGiftForm.h"
+#include "client/media/MediaHub.h"
 #include "client/room/EmotionForm.h"
 #include "client/room/SecureWebProfile.h"
 #include "client/shell/PasswordVault.h"
@@ -50,6 +51,7 @@ TgQuenry::TgQuenry()
 
 TgQuenry::~TgQuenry()
 {
+    FMediaHub.reset();
     FEmotionPicker.reset();
     delete FWebProfile;
 }
@@ -58,6 +60,12 @@ TSecureWebProfile& TgQuenry::ChatProfile()
 {
     if (!FChatProfile) FChatProfile = std::make_unique<TSecureWebProfile>();
     return *FChatProfile;
+}
+
+TMediaHub& TgQuenry::MediaHub()
+{
+    if (!FMediaHub) FMediaHub = std::make_unique<TMediaHub>(ProgramFolderPath + QStringLiteral("AVSet.ini"));
+    return *FMediaHub;
 }
 
 void TgQuenry::LoadPictures()

@@ -24,6 +24,7 @@
 
 class IPasswordVault;
 class QWebEngineProfile;
+class TMediaHub;
 class TSecureWebProfile;
 class TfrmEmotion;
 class TfrmSimpleGift;
@@ -95,6 +96,9 @@ public:
     // The locked-down browser profile of the chat views and every other HTML
     // view of the rooms (made on first use, after the application object).
     TSecureWebProfile& ChatProfile();
+    // The program's media (playback mix, capture, devices, "AVSet.ini"), made on first use by
+    // a mic slot; the windows' engines are gone before the context.
+    TMediaHub& MediaHub();
 
     // Reads "Filter.txt"; throws std::runtime_error when it cannot be read.
     static std::vector<std::string> LoadWordFilter(const QString& path);
@@ -109,4 +113,5 @@ private:
     std::unique_ptr<TfrmEmotion> FEmotionPicker;
     std::function<void()> FGiftCatalogueWait;
     std::unique_ptr<TfrmSimpleGift> FSimpleGift;
+    std::unique_ptr<TMediaHub> FMediaHub;
 };
