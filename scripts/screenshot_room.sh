@@ -2,6 +2,8 @@
 # Draws a room window with public and private lines offscreen into
 # docs/screenshots/room.png: four demo members enter a room of a devserver
 # started here with fresh demo data, on ports it chooses itself.
+# With the argument "gifts" the members also give gifts from their gift panels,
+# drawn into docs/screenshots/gifts.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
@@ -34,5 +36,8 @@ fi
 # A 1280 x 800 screen: the room window is centred on it.
 echo "{\"screens\":[{\"name\":\"shot\",\"x\":0,\"y\":0,\"width\":$((1280 * ${QT_SCALE_FACTOR:-1})),\"height\":$((800 * ${QT_SCALE_FACTOR:-1})),\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}" >"$SCREEN"
 export QT_QPA_PLATFORM="offscreen:configfile=$SCREEN" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
-OUT=${OUT:-$(pwd)/docs/screenshots/room.png}
-(cd build/bin && ./client_room_screenshot "$ROOM_PORT" "$OUT")
+MODE=${1:-}
+DEFAULT_OUT=$(pwd)/docs/screenshots/room.png
+[ "$MODE" = gifts ] && DEFAULT_OUT=$(pwd)/docs/screenshots/gifts.png
+OUT=${OUT:-$DEFAULT_OUT}
+(cd build/bin && ./client_room_screenshot "$ROOM_PORT" "$OUT" $MODE)

@@ -85,32 +85,68 @@ const TDemoCategory Categories[] = {
     {2, "音乐大厅", 2, 2},
 };
 
-struct TDemoGift {
-    uint32_t Id;
-    const char* Name;
-    const char* Unit;
-    int16_t Kind;
-    int32_t Price;
-    bool World;
-    bool Lucky;
-};
-
+// The gifts the server sells, the same as the client's catalogues "GiftItem/gift.xml" (groups
+// 1 to 6, the panel's tabs) and "GiftItem/WorldGift.xml" (the world props): same ids, names,
+// units, kinds and prices (a test holds the two together).
 const TDemoGift Gifts[] = {
-    {1, "玫瑰", "朵", 0, 10, false, false},
-    {2, "棒棒糖", "根", 0, 50, false, false},
-    {3, "香吻", "个", 0, 100, false, false},
-    {4, "啤酒", "杯", 0, 200, false, false},
-    {5, "鲜花", "束", 0, 500, false, false},
-    {6, "香水", "瓶", 0, 1000, false, false},
-    {12, "钻戒", "枚", 4, 5000, false, false},
-    {20, "别墅", "栋", 0, 50000, false, false},
-    {21, "跑车", "辆", 0, 20000, false, false},
-    {22, "飞机", "架", 0, 100000, false, false},
-    {30, "支票", "张", 5, 0, false, false},
-    {40, "幸运星", "颗", 0, 100, false, true},
-    {41, "四叶草", "棵", 0, 500, false, true},
-    {50, "烟花", "个", 0, 10000, true, false},
-    {51, "世界之吻", "个", 0, 3000, true, false},
+    // 浪漫
+    {1, 1, "玫瑰", "朵", 0, 10, false, false, true},
+    {3, 1, "香吻", "个", 0, 100, false, false, true},
+    {5, 1, "鲜花", "束", 0, 500, false, false, false},
+    {6, 1, "香水", "瓶", 0, 1000, false, false, false},
+    {7, 1, "巧克力", "块", 0, 20, false, false, true},
+    {8, 1, "爱心", "颗", 0, 50, false, false, false},
+    {9, 1, "情书", "封", 0, 30, false, false, false},
+    {10, 1, "丘比特", "个", 0, 300, false, false, false},
+    {11, 1, "泰迪熊", "只", 0, 800, false, false, false},
+    {13, 1, "婚纱", "件", 0, 3000, false, false, false},
+    // 祝福
+    {38, 2, "群刷道具", "个", 7, 0, false, false, false},
+    {2, 2, "棒棒糖", "根", 0, 50, false, false, true},
+    {4, 2, "啤酒", "杯", 0, 200, false, false, false},
+    {14, 2, "蛋糕", "个", 0, 100, false, false, false},
+    {15, 2, "礼花", "个", 0, 200, false, false, false},
+    {16, 2, "掌声", "次", 0, 10, false, false, true},
+    {17, 2, "大拇指", "个", 0, 20, false, false, false},
+    {18, 2, "奖杯", "座", 0, 500, false, false, false},
+    {19, 2, "红包", "个", 0, 888, false, false, false},
+    {23, 2, "气球", "个", 0, 30, false, false, false},
+    // 趣味
+    {25, 3, "臭鸡蛋", "个", 0, 10, false, false, false},
+    {26, 3, "球鞋", "只", 0, 20, false, false, false},
+    {27, 3, "板砖", "块", 0, 50, false, false, false},
+    {28, 3, "猪头", "个", 0, 100, false, false, false},
+    {29, 3, "香蕉", "根", 0, 30, false, false, false},
+    {31, 3, "炸弹", "个", 0, 200, false, false, false},
+    {32, 3, "便便", "坨", 0, 10, false, false, false},
+    {33, 3, "小丑", "个", 0, 80, false, false, false},
+    {34, 3, "幽灵", "个", 0, 60, false, false, false},
+    // 货币
+    {30, 4, "支票", "张", 5, 0, false, false, false},
+    {35, 4, "金币", "袋", 3, 100, false, false, false},
+    {36, 4, "钞票", "叠", 3, 500, false, false, false},
+    {37, 4, "金卡", "张", 3, 2000, false, false, false},
+    // 豪华
+    {12, 5, "钻戒", "枚", 4, 5000, false, false, false},
+    {39, 5, "皇冠", "顶", 4, 8000, false, false, false},
+    {45, 5, "钻石", "颗", 4, 10000, false, false, false},
+    {20, 5, "别墅", "栋", 0, 50000, false, false, false},
+    {21, 5, "跑车", "辆", 0, 20000, false, false, false},
+    {22, 5, "飞机", "架", 0, 100000, false, false, false},
+    {42, 5, "游轮", "艘", 0, 30000, false, false, false},
+    {43, 5, "城堡", "座", 0, 80000, false, false, false},
+    {44, 5, "火箭", "枚", 0, 60000, false, false, false},
+    // 幸运
+    {40, 6, "幸运星", "颗", 0, 100, false, true, false},
+    {41, 6, "四叶草", "棵", 0, 500, false, true, false},
+    {46, 6, "骰子", "个", 0, 50, false, true, false},
+    {47, 6, "招财猫", "只", 0, 200, false, true, false},
+    {48, 6, "草莓", "颗", 0, 30, false, true, false},
+    {49, 6, "金鱼", "条", 0, 300, false, true, false},
+    // World props
+    {50, 1, "烟花", "个", 0, 10000, true, false, false},
+    {51, 1, "世界之吻", "个", 0, 3000, true, false, false},
+    {52, 1, "流星雨", "场", 0, 20000, true, false, false},
 };
 
 struct TDemoSeal {
@@ -157,6 +193,11 @@ TRoomRecord MakeRoom(const TDemoRoom& d)
 
 }  // namespace
 
+std::span<const TDemoGift> DemoGifts()
+{
+    return Gifts;
+}
+
 bool SeedDemoData(TDevStore& store)
 {
     return store.InTransaction([&store] {
@@ -199,11 +240,13 @@ bool SeedDemoData(TDevStore& store)
 bool SeedCatalogues(TDevStore& store)
 {
     return store.InTransaction([&store] {
+        // What the store has stays as it is; what it lacks is added.
         for (const TDemoGift& d : Gifts)
-            if (!store.PutGift({d.Id, Utf8ToGbk(d.Name), Utf8ToGbk(d.Unit), d.Kind, d.Price, d.World, d.Lucky}))
+            if (!store.GetGift(d.Id) &&
+                !store.PutGift({d.Id, Utf8ToGbk(d.Name), Utf8ToGbk(d.Unit), d.Kind, d.Price, d.World, d.Lucky}))
                 return false;
         for (const TDemoSeal& d : Seals)
-            if (!store.PutSealKind({d.Number, Utf8ToGbk(d.Name), d.Price, d.Minutes}))
+            if (!store.GetSealKind(d.Number) && !store.PutSealKind({d.Number, Utf8ToGbk(d.Name), d.Price, d.Minutes}))
                 return false;
         return true;
     });

@@ -79,14 +79,16 @@ bool TDevServer::Start(QString* error)
         }
         FSeeded = true;
     }
-    // Also a database made before the catalogues existed gets them.
-    if (FStore.Gifts().empty() && !SeedCatalogues(FStore)) {
+    // Also a database made before the catalogues (or some of their gifts) existed gets them.
+    if (!SeedCatalogues(FStore)) {
         *error = QStringLiteral("cannot write the gift catalogue: ") + FStore.LastError();
         return false;
     }
 
     FVerifier = std::make_unique<TMemberVerifier>(FStore);
-    FRooms = std::make_unique<TRoomService>(FStore, *FVerifier, FRegistry);
+    TMoneyRules money;
+    money.LuckyChancePercent = FOptions.LuckyPercent;
+    FRooms = std::make_unique<TRoomService>(FStore, *FVerifier, FRegistry, nullptr, money);
     FRoomPort = FRooms->Listen(FOptions.Host, FOptions.RoomPort);
     if (FRoomPort == 0) {
         *error = QStringLiteral("cannot listen for rooms on %1 port %2").arg(FOptions.Host.toString()).arg(FOptions.RoomPort);

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int16_t ChequeGiftKind = 5;
+constexpr int16_t GroupGiftKind = 7;  // opens the client's group-gift window; never sent itself
 constexpr int32_t ChequeUnit = 10000;
 constexpr int16_t LuckyMultiples[] = {2, 5, 10, 50, 100, 500};
 
@@ -96,7 +97,7 @@ void TMoneyDesk::OnGiftSend(TRoomSession& sender, const TGiftSendFrame& f, std::
     }
     TDevStore& store = FHub.Store();
     std::optional<TGift> gift = store.GetGift(f.GiftId);
-    if (!gift || gift->Kind == ChequeGiftKind || gift->World != (f.WorldProp != 0)) {
+    if (!gift || gift->Kind == ChequeGiftKind || gift->Kind == GroupGiftKind || gift->World != (f.WorldProp != 0)) {
         SendServerText(sender, TServerText::GiftUnknown);
         return;
     }

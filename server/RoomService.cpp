@@ -46,8 +46,8 @@ void WithRequest(TRoomSession& session, const std::vector<uint8_t>& frame, F&& f
 
 }  // namespace
 
-TRoomService::TRoomService(TDevStore& store, TMemberVerifier& verifier, TRoomRegistry& registry, QObject* parent)
-    : QObject(parent), FHub(store, verifier, registry), FTalk(FHub), FMics(FHub), FManage(FHub), FMoney(FHub)
+TRoomService::TRoomService(TDevStore& store, TMemberVerifier& verifier, TRoomRegistry& registry, QObject* parent, TMoneyRules money)
+    : QObject(parent), FHub(store, verifier, registry), FTalk(FHub), FMics(FHub), FManage(FHub), FMoney(FHub, money)
 {
     connect(&FServer, &QTcpServer::newConnection, this, &TRoomService::OnNewConnection);
     FSweep.setInterval(SweepIntervalMs);

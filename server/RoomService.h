@@ -27,7 +27,8 @@ struct TEnterRoomAckFrame;
 
 class TRoomService : public QObject {
 public:
-    TRoomService(TDevStore& store, TMemberVerifier& verifier, TRoomRegistry& registry, QObject* parent = nullptr);
+    TRoomService(TDevStore& store, TMemberVerifier& verifier, TRoomRegistry& registry, QObject* parent = nullptr,
+                 TMoneyRules money = {});
     ~TRoomService() override;
 
     // Starts listening; port 0 takes a free one. Returns the port, 0 on failure.

@@ -62,7 +62,10 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
     const QCommandLineOption iterations(QStringLiteral("hash-iterations"),
                                         QStringLiteral("PBKDF2 rounds for new password hashes (default 100000)."),
                                         QStringLiteral("count"), QStringLiteral("100000"));
-    parser.addOptions({data, host, login, room, http, media, version, iterations});
+    const QCommandLineOption lucky(QStringLiteral("lucky-percent"),
+                                   QStringLiteral("Chance in percent that a lucky gift wins (default 10)."),
+                                   QStringLiteral("percent"), QStringLiteral("10"));
+    parser.addOptions({data, host, login, room, http, media, version, iterations, lucky});
 
     if (!parser.parse(arguments)) {
         *message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
@@ -114,6 +117,11 @@ std::optional<TServerOptions> ParseServerOptions(const QStringList& arguments, Q
     o.HashIterations = parser.value(iterations).toInt(&ok);
     if (!ok || o.HashIterations < 1) {
         *message = QStringLiteral("not a positive count: --hash-iterations %1").arg(parser.value(iterations));
+        return std::nullopt;
+    }
+    o.LuckyPercent = parser.value(lucky).toInt(&ok);
+    if (!ok || o.LuckyPercent < 0 || o.LuckyPercent > 100) {
+        *message = QStringLiteral("not a percentage: --lucky-percent %1").arg(parser.value(lucky));
         return std::nullopt;
     }
     return o;

@@ -17,6 +17,7 @@ struct TServerOptions {
     std::optional<quint16> MediaPort;
     QString ClientVersion;  // "a.b.c.d" the login server requires
     int HashIterations = 100000;
+    int LuckyPercent = 10;  // chance of a lucky gift's win per sending
 };
 
 // nullopt with a message (usage or error) when the arguments are not usable.

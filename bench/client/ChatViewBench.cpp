@@ -2,19 +2,16 @@
 // page, until the page has shown them all: lines arriving one per event-loop turn, bursts,
 // and single lines (one round trip to the page each). The baseline inserts the same lines
 // into the same page as they arrive, with no sanitizer and no queue.
-#include <benchmark/benchmark.h>
+#include "bench/client/WebBenchSupport.h"
 
 #include "client/room/HtmlChatView.h"
-#include "client/room/SecureScheme.h"
 #include "client/room/SecureWebProfile.h"
 #include "shared/GbkText.h"
 #include "shared/ProgramFolder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QResource>
 #include <QWebEngineScript>
 
 #include <memory>
@@ -70,14 +67,6 @@ TSecureWebProfile& Profile()
 {
     static TSecureWebProfile* profile = new TSecureWebProfile(qApp);
     return *profile;
-}
-
-template <class Condition>
-void Spin(Condition done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 THtmlChatView& View()
@@ -202,15 +191,5 @@ BENCHMARK(BaselineUnsanitized)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    RegisterSecureWebScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/RoomPages.rcc"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWebBenchmarks(argc, argv);
 }

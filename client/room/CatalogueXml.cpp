@@ -80,16 +80,3 @@ std::string TrimBlanks(std::string_view text)
     return std::string(text.substr(first, last - first));
 }
 
-std::string CutGbk(std::string_view text, size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return std::string(text);
-    size_t taken = 0;
-    while (taken < maxBytes) {
-        const size_t step = IsGbkLead(static_cast<unsigned char>(text[taken])) ? 2 : 1;
-        if (taken + step > maxBytes)
-            break;
-        taken += step;
-    }
-    return std::string(text.substr(0, taken));
-}

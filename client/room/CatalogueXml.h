@@ -2,6 +2,8 @@
 // The files are GBK text; values come back as GBK bytes.
 #pragma once
 
+#include "shared/GbkCut.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -46,5 +48,3 @@ private:
 // Text helpers for GBK values.
 // Removes characters at or below the blank from both ends.
 std::string TrimBlanks(std::string_view text);
-// At most maxBytes bytes, never ending in half a double-byte character.
-std::string CutGbk(std::string_view text, size_t maxBytes);

@@ -22,6 +22,8 @@
 
 #include "client/bank/PersonBankForm.h"
 #include "client/shell/Dialogs.h"
+#include "client/gifts/GiftStatistic.h"
+#include "client/gifts/MyGiftForm.h"
 #include "client/shell/GiftLoader.h"
 #include "client/shell/HallDialogs.h"
 #include "client/shell/LoginExchange.h"
@@ -150,12 +152,14 @@ TfrmHall::TfrmHall(TgQuenry& quenry, QString transportFolder, QString lockFolder
     FGiftLoader->AddCatalogue(QStringLiteral("GiftItem/gift.xml"), FQuenry.GiftCatalogueReader);
     FGiftLoader->AddCatalogue(QStringLiteral("GiftItem/WorldGift.xml"), FQuenry.WorldGiftCatalogueReader);
     FGiftLoader->start();
+    FQuenry.SetGiftCatalogueWait([loader = FGiftLoader] { loader->wait(); });
     FQuenry.EmotionPicker();
     move(0, 0);
 }
 
 TfrmHall::~TfrmHall()
 {
+    FQuenry.SetGiftCatalogueWait(nullptr);
     delete FGiftLoader;
     delete FNavigate;
     FNavigate = nullptr;
@@ -604,6 +608,17 @@ void TfrmHall::btnInRoomClick()
 void TfrmHall::RoomClosed(IRoomWindow* room)
 {
     FRooms.erase(std::remove(FRooms.begin(), FRooms.end(), room), FRooms.end());
+    ShowGiftSummary(room->GiftStatistics());
+}
+
+void TfrmHall::ShowGiftSummary(const TGiftStatistic* statistic)
+{
+    if (!statistic || statistic->Empty()) return;
+    // The hall's own summary goes when it is closed.
+    auto* summary = new TfrmMyGift(this);
+    summary->setAttribute(Qt::WA_DeleteOnClose);
+    summary->ShowStatistic(*statistic);
+    summary->show();
 }
 
 void TfrmHall::SetHintText(const QString& text)

@@ -25,6 +25,7 @@ class QListWidgetItem;
 class QPushButton;
 class QWebEngineView;
 class TGiftLoaderThread;
+class TGiftStatistic;
 class TLoginExchange;
 class TNavigateManager;
 class TServicePage;
@@ -128,6 +129,8 @@ private:
     void btnNetChooseClick();
     void btnInRoomClick();
     void RoomClosed(IRoomWindow* room);
+    // The gifts of a closed room, when it had any.
+    void ShowGiftSummary(const TGiftStatistic* statistic);
     void Track(IRoomWindow* room);
     void NavigateHall(const QString& address);
     bool SearchHasText() const { return FSearchTag == 1; }

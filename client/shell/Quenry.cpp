@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/gifts/SimpleGiftForm.h"
 #include "client/media/MediaHub.h"
 #include "client/room/EmotionForm.h"
 #include "client/room/SecureWebProfile.h"
@@ -33,6 +34,8 @@ TgQuenry::TgQuenry()
       FDialogs(std::make_unique<TDialogs>()),
       FVault(std::make_unique<TKeychainVault>())
 {
+    GiftCatalogueReader = [this](const QString& path) { GiftCatalogue.LoadCatalogue(path); };
+    WorldGiftCatalogueReader = [this](const QString& path) { WorldGiftCatalogue.LoadCatalogue(path); };
     skinData1 = ReadSkin(QStringLiteral("SkinRes/Default/skin1.qss"));
     skinData2 = ReadSkin(QStringLiteral("SkinRes/Default/skin2.qss"));
     try {
@@ -99,6 +102,13 @@ void TgQuenry::SetDialogs(std::unique_ptr<TDialogs> dialogs)
 void TgQuenry::SetVault(std::unique_ptr<IPasswordVault> vault)
 {
     FVault = std::move(vault);
+}
+
+TfrmSimpleGift& TgQuenry::SimpleGiftPicker()
+{
+    WaitForGiftCatalogues();
+    if (!FSimpleGift) FSimpleGift = std::make_unique<TfrmSimpleGift>(GiftCatalogue);
+    return *FSimpleGift;
 }
 
 TfrmEmotion& TgQuenry::EmotionPicker()

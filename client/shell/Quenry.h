@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/gifts/GiftInfoManager.h"
 #include "client/room/ColorWordManager.h"
 #include "client/room/EmotionManager.h"
 #include "client/room/MaskOffSet.h"
@@ -26,6 +27,7 @@ class QWebEngineProfile;
 class TMediaHub;
 class TSecureWebProfile;
 class TfrmEmotion;
+class TfrmSimpleGift;
 
 class TgQuenry {
 public:
@@ -72,6 +74,18 @@ public:
     // loader thread runs them once at start-up.
     std::function<void(const QString& path)> GiftCatalogueReader;
     std::function<void(const QString& path)> WorldGiftCatalogueReader;
+    // The two gift catalogues the readers fill: room gifts and world props.
+    TGiftInfoManager GiftCatalogue;
+    TGiftInfoManager WorldGiftCatalogue;
+    // Waits until the loader thread has filled the gift catalogues; returns at once when no
+    // loader runs. Every reader of the catalogues calls it first.
+    void WaitForGiftCatalogues() const
+    {
+        if (FGiftCatalogueWait) FGiftCatalogueWait();
+    }
+    void SetGiftCatalogueWait(std::function<void()> wait) { FGiftCatalogueWait = std::move(wait); }
+    // The program's one choice of the one-click gift, built on first use.
+    TfrmSimpleGift& SimpleGiftPicker();
 
     TDialogs& Dialogs() { return *FDialogs; }
     void SetDialogs(std::unique_ptr<TDialogs> dialogs);
@@ -98,5 +112,7 @@ private:
     QWebEngineProfile* FWebProfile = nullptr;
     std::unique_ptr<TSecureWebProfile> FChatProfile;
     std::unique_ptr<TfrmEmotion> FEmotionPicker;
+    std::function<void()> FGiftCatalogueWait;
+    std::unique_ptr<TfrmSimpleGift> FSimpleGift;
     std::unique_ptr<TMediaHub> FMediaHub;
 };

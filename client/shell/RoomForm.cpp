@@ -28,6 +28,12 @@
 #include "client/bank/ExchangeMoneyForm.h"
 #include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
+#include "client/gifts/GiftMessageForm.h"
+#include "client/gifts/GiftPanel.h"
+#include "client/gifts/GiveChequeForm.h"
+#include "client/gifts/GiveGroupGiftForm.h"
+#include "client/gifts/MyGiftForm.h"
+#include "client/gifts/SimpleGiftForm.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
 #include "client/mics/FrameControl.h"
@@ -73,6 +79,8 @@ const std::string& Gbk(const char* utf8)
 }
 
 constexpr char TextReconnecting[] = "正在重连服务器....";
+constexpr char TextNoGifts[] = "您没有发送过礼物，也没有收到过礼物。";
+
 constexpr char TextReconnected[] = "已重新连接到服务器。";
 // Follows "name(id)".
 constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
@@ -122,6 +130,8 @@ TfrmRoom::TfrmRoom(QWidget* hall, TgQuenry& quenry, IRoomHost& host, TRoomParts 
     if (!FParts.EngineLoader) FParts.EngineLoader = [] { return std::make_unique<TLibraryEngineLoader>(); };
     FEngineLoader = FParts.EngineLoader();
     FEngine = FEngineLoader->Engine();
+    // The gift catalogues are read on the hall's loader thread; the room looks only when it is done.
+    FQuenry.WaitForGiftCatalogues();
     BuildWindow();
     BuildSystemMenu();
     BuildMics();
@@ -328,21 +338,14 @@ QWidget* TfrmRoom::BuildRightColumn()
     hornLayout->addWidget(hornButtons);
     layout->addWidget(pnlHorn);
 
-    // The gift panel takes this place when it comes; its balance row is here now.
     pnlGift = NewArea("pnlGift", column);
     pnlGift->setFixedHeight(192);
     auto* giftLayout = new QVBoxLayout(pnlGift);
-    giftLayout->setContentsMargins(6, 0, 6, 4);
-    giftLayout->addStretch(1);
-    auto* balances = new QHBoxLayout;
-    balances->addWidget(NewLabel(QStringLiteral("积分："), pnlGift));
-    lbPoints = NewLabel(QString(), pnlGift, "lbPoints");
-    balances->addWidget(lbPoints, 1);
-    auto* coinsCaption = NewLabel(QStringLiteral("金币："), pnlGift, "lbCoinsCaption");
-    balances->addWidget(coinsCaption);
-    lbCoins = NewLabel(QString(), pnlGift, "lbCoins");
-    balances->addWidget(lbCoins, 1);
-    giftLayout->addLayout(balances);
+    giftLayout->setContentsMargins(0, 0, 0, 0);
+    GiftPanel = new TGiftPanel(pnlGift);
+    giftLayout->addWidget(GiftPanel);
+    lbPoints = GiftPanel->lbPoints();
+    lbCoins = GiftPanel->lbCoins();
     layout->addWidget(pnlGift);
     return column;
 }
@@ -396,6 +399,19 @@ void TfrmRoom::ConnectComponents()
                                         &FQuenry.EmotionPicker(), this);
     frameChatView->OnChangeFont = [this](const std::string& text) { ChatFontChanged(text); };
 
+    // The gift panel: its gifts and what its clicks ask for.
+    GiftPanel->FillGifts(FQuenry.GiftCatalogue);
+    connect(GiftPanel, &TGiftPanel::OnGiveGift, this,
+            [this](int userIdTo, int giftId, int count) { SendGift(userIdTo, giftId, count, {}, false); });
+    connect(GiftPanel, &TGiftPanel::OnGiveEventSpecial, this, [this](int userIdTo, const QString& name, PGiftInfo gift) {
+        OpenGiveCheque(static_cast<uint32_t>(userIdTo), gift->GiftId, ToGbk(name));
+    });
+    connect(GiftPanel, &TGiftPanel::OnGiveGroupGift, this, &TfrmRoom::OpenGroupGift);
+    connect(GiftPanel, &TGiftPanel::OnMyGift, this, &TfrmRoom::OpenMyGift);
+    connect(GiftPanel, &TGiftPanel::OnExchange, this, &TfrmRoom::OpenExchange);
+    connect(GiftPanel, &TGiftPanel::OnCountRefused, this, [this](const QString& text) {
+        ShowChatHtml(FormatSystemMessage(ToGbk(text)), ViewPanePrivate, ViewCategoryOrdinary);
+    });
     // The member menu over the user list, and the window's own commands.
     FMemberMenu = new TMemberMenu(*this, this);
     UserList->SetPopupMenu(FMemberMenu->Menu());
@@ -564,6 +580,9 @@ void TfrmRoom::closeEvent(QCloseEvent* event)
 
 void TfrmRoom::ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category)
 {
+    // Refusals of gifts come as system notices; a group gift on its way stops at the first.
+    if (FGiveGroupGift && publicPane == ViewPanePrivate && category == ViewCategoryOrdinary)
+        FGiveGroupGift->NoticeShown();
     frameChatView->ShowChatHtml(html, publicPane == ViewPanePublic, category);
     if (publicPane != ViewPanePublic && FCommands) FCommands->SystemLineShown(html);
 }
@@ -619,8 +638,8 @@ void TfrmRoom::RoomEntered(std::string_view roomName, uint32_t roomId, int32_t c
 
 void TfrmRoom::MoneyChanged(int32_t coins, int32_t points)
 {
-    lbCoins->setText(QString::number(coins));
-    lbPoints->setText(QString::number(points));
+    GiftPanel->SetBalance(coins, points);
+    if (FGiveGroupGift) FGiveGroupGift->SetUserMoney(coins);
 }
 
 void TfrmRoom::ShowRollingTip(std::string_view html)
@@ -656,6 +675,7 @@ void TfrmRoom::UserLeft(uint32_t userId)
     UserList->RemoveUser(id);
     frameChatView->RemoveTarget(id);
     FMics->UserLeft(userId);
+    GiftPanel->RemoveReceiver(id);
 }
 
 void TfrmRoom::UserMicChanged(uint32_t userId, int micType)
@@ -678,6 +698,7 @@ void TfrmRoom::UserProfileChanged(uint32_t userId, std::string_view name, int fa
     if (self && self->UserId == userId) lbName->setText(FromGbk(name));
     frameChatView->RenameTarget(id, name);
     FMics->UserProfileChanged(userId, FromGbk(name));
+    GiftPanel->RenameReceiver(id, name);
 }
 
 void TfrmRoom::RoomNameChanged(uint32_t roomId, std::string_view name)
@@ -739,6 +760,9 @@ void TfrmRoom::BuildMics()
     connect(FMics, &TRoomMics::ChooseGiftReceiver, this,
             [this](uint32_t id, const QString& name) { SelectGiftReceiver(id, ToGbk(name)); });
     connect(FMics, &TRoomMics::FindInUserList, this, [this](uint32_t id, const QString&) { SelectUser(id); });
+    // The slots' gift buttons.
+    connect(FMics, &TRoomMics::SendGift, this, [this](uint32_t id) { SendDefaultGift(id); });
+    connect(FMics, &TRoomMics::OpenGiftMenu, this, [this](const QPoint& at) { OpenSimpleGift(at); });
 }
 
 void TfrmRoom::PrivateChat(uint32_t senderId, std::string_view senderName)
@@ -785,9 +809,143 @@ void TfrmRoom::SelectUser(int64_t userId)
     UserList->SelectUser(static_cast<int32_t>(userId));
 }
 
-// The gift panel, the notice windows and the icon legend are not part of the
-// room window yet: their buttons have nothing to open.
-void TfrmRoom::SelectGiftReceiver(int64_t, const std::string&) {}
+void TfrmRoom::SelectGiftReceiver(int64_t userId, const std::string& name)
+{
+    GiftPanel->SetReceiver(static_cast<int32_t>(userId), name);
+}
+
+// ---------------------------------------------------------------- gifts
+
+void TfrmRoom::SendGift(uint32_t receiverId, int32_t giftId, int32_t count, const std::string& message,
+                        bool worldProp)
+{
+    if (IClientEngine* engine = Engine())
+        engine->SendGift(receiverId, static_cast<uint32_t>(giftId), static_cast<uint32_t>(count), message.c_str(),
+                         worldProp ? 1 : 0);
+}
+
+namespace {
+
+template <class W>
+void ShowOver(QWidget* room, W* window, bool first)
+{
+    if (first) window->move(room->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+void TfrmRoom::OpenGiftAttachMessage(uint32_t receiverId, const std::string& receiverName)
+{
+    const bool first = !FAttachMessage;
+    if (first) {
+        FAttachMessage = new TfrmGiftAttachMessage(FQuenry.GiftCatalogue, this);
+        // Sent only while the member is still here.
+        FAttachMessage->OnSend = [this](uint32_t id, int32_t giftId, const std::string& message, int32_t count) {
+            FMemberMenu->SendMessageGift(id, static_cast<uint32_t>(giftId), static_cast<uint32_t>(count), message);
+        };
+    }
+    FAttachMessage->Prepare(receiverId, receiverName);
+    ShowOver(this, FAttachMessage, first);
+}
+
+void TfrmRoom::OpenWorldGiftProp(uint32_t receiverId, const std::string& receiverName)
+{
+    const bool first = !FWorldGiftProp;
+    if (first) {
+        FWorldGiftProp = new TfrmWorldGiftProp(FQuenry.WorldGiftCatalogue, this);
+        FWorldGiftProp->OnSend = [this](uint32_t id, int32_t giftId, const std::string& message, int32_t count) {
+            SendGift(id, giftId, count, message, true);
+        };
+    }
+    FWorldGiftProp->Prepare(receiverId, receiverName);
+    ShowOver(this, FWorldGiftProp, first);
+}
+
+void TfrmRoom::OpenGiveCheque(uint32_t receiverId, int32_t chequeGiftId, const std::string& receiverName)
+{
+    const bool first = !FGiveCheque;
+    if (first) {
+        FGiveCheque = new TfrmGiveCheque(this);
+        FGiveCheque->OnSend = [this](uint32_t id, int32_t kind, const std::string& name, int32_t amount) {
+            if (IClientEngine* engine = Engine())
+                engine->SendCheque(id, static_cast<int16_t>(kind), static_cast<int16_t>(amount), name.c_str());
+        };
+    }
+    FGiveCheque->Prepare(receiverId, chequeGiftId, receiverName);
+    ShowOver(this, FGiveCheque, first);
+}
+
+void TfrmRoom::OpenGroupGift()
+{
+    const bool first = !FGiveGroupGift;
+    if (first) {
+        FGiveGroupGift = new TfrmGiveGroupGift(FQuenry.GiftCatalogue, &FQuenry.imgLstUserOrder, this);
+        FGiveGroupGift->OnGiveGroupGift = [this](uint32_t id, int32_t giftId, int32_t count) {
+            SendGift(id, giftId, count, {}, false);
+        };
+    }
+    // A run on its way goes on; the window is only shown again.
+    if (FGiveGroupGift->Sending()) {
+        ShowOver(this, FGiveGroupGift, false);
+        return;
+    }
+    std::vector<TGroupGiftUser> users;
+    for (int32_t id : UserList->UserList()) {
+        const TUserItem* item = UserList->FindUser(id);
+        if (!item) continue;
+        // Privileged users show their rank in the third column.
+        const TIconAnimation icon = item->Icons.Item.Empty() ? item->Icons.Third : item->Icons.Item;
+        users.push_back({static_cast<uint32_t>(item->UserId), item->Name, item->Role, item->VipLevel,
+                         item->Precedence, item->Stealth, icon});
+    }
+    const TSessionRecord* self = Self();
+    FGiveGroupGift->Prepare(users, self ? self->UserId : 0, self ? self->Coins : 0);
+    ShowOver(this, FGiveGroupGift, first);
+}
+
+void TfrmRoom::OpenMyGift()
+{
+    if (FGiftStatistic.Empty()) {
+        ShowChatHtml(FormatSystemMessage(Gbk(TextNoGifts)) + "<BR>", ViewPanePrivate, ViewCategoryOrdinary);
+        return;
+    }
+    if (!FMyGift) FMyGift = new TfrmMyGift(this);
+    FMyGift->ShowStatistic(FGiftStatistic);
+    FMyGift->show();
+    FMyGift->raise();
+}
+
+void TfrmRoom::OpenSimpleGift(const QPoint& globalPos)
+{
+    TfrmSimpleGift& picker = FQuenry.SimpleGiftPicker();
+    picker.move(globalPos);
+    picker.show();
+    picker.raise();
+}
+
+void TfrmRoom::SendDefaultGift(uint32_t receiverId)
+{
+    const int16_t giftId = FQuenry.GiftCatalogue.DefaultGiftId();
+    if (giftId != 0) SendGift(receiverId, giftId, FQuenry.GiftCatalogue.DefaultCount(), {}, false);
+}
+
+void TfrmRoom::GiftReport(uint32_t senderId, uint32_t receiverId, std::string_view senderName,
+                          std::string_view receiverName, int32_t giftId, int16_t giftType, int32_t count,
+                          std::string_view giftName, int32_t coinsPaid, int32_t gain)
+{
+    const TSessionRecord* self = Self();
+    const uint32_t selfId = self ? self->UserId : FLoginInfo.UserId;
+    FGiftStatistic.AddGiftReport(selfId, senderId, receiverId, std::string(senderName), std::string(receiverName),
+                                 giftId, giftType, count, std::string(giftName), coinsPaid, gain);
+    if (FMyGift && FMyGift->isVisible()) FMyGift->Refresh(FGiftStatistic);
+    if (FGiveGroupGift && senderId == selfId) FGiveGroupGift->GiftDelivered(receiverId);
+}
+
+// The notice windows and the icon legend are not part of the room window yet: their
+// buttons have nothing to open.
 void TfrmRoom::OpenLoudspeaker()
 {
     // Made once and shown again; the window goes with the room.
@@ -892,21 +1050,18 @@ void TfrmRoom::ChooseChatTarget(uint32_t userId, const std::string& name)
     frameChatView->hceChat()->FocusEdit();
 }
 
-// The gift windows are not part of the room window yet: the menu items and the
-// gift panel's events that open them are noted in the log.
-void TfrmRoom::OpenGiftWithMessage(uint32_t userId, const std::string&)
+void TfrmRoom::OpenGiftWithMessage(uint32_t userId, const std::string& name)
 {
-    WriteLog("The message gift window is not part of this program yet (user " + std::to_string(userId) + ").");
+    OpenGiftAttachMessage(userId, name);
 }
 
-void TfrmRoom::OpenCheque(uint32_t userId, const std::string&)
+void TfrmRoom::OpenCheque(uint32_t userId, const std::string& name)
 {
-    WriteLog("The cheque window is not part of this program yet (user " + std::to_string(userId) + ").");
-}
-
-void TfrmRoom::OpenGroupGift()
-{
-    WriteLog("The group gift window is not part of this program yet.");
+    // The cheque of the room-gift catalogue; a catalogue without one offers no cheque.
+    const auto& gifts = FQuenry.GiftCatalogue.Gifts();
+    const auto cheque =
+        std::find_if(gifts.begin(), gifts.end(), [](const TGiftInfo& g) { return g.Type == GiftTypeCheque; });
+    if (cheque != gifts.end()) OpenGiveCheque(userId, cheque->GiftId, name);
 }
 
 void TfrmRoom::OpenSeal(uint32_t userId, const std::string& name)

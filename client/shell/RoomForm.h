@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/gifts/GiftStatistic.h"
 #include "client/room/ChatFrameHost.h"
 #include "client/roommenu/MemberMenuHost.h"
 #include "client/shell/RoomEngineLoader.h"
@@ -33,6 +34,12 @@ class QTimer;
 class QToolButton;
 class TChatHorn;
 class TRoomMics;
+class TGiftPanel;
+class TfrmGiftAttachMessage;
+class TfrmGiveCheque;
+class TfrmGiveGroupGift;
+class TfrmMyGift;
+class TfrmWorldGiftProp;
 class TChatRoomActions;
 class TMemberMenu;
 class TRoomCommands;
@@ -87,6 +94,7 @@ public:
     void SetOnClosed(std::function<void(IRoomWindow*)> onClosed) override { FOnClosed = std::move(onClosed); }
     void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
                const std::string& roomPassword) override;
+    const TGiftStatistic* GiftStatistics() const override { return &FGiftStatistic; }
     void SetPasswordDigest(const std::string& digest) override { FLoginInfo.PasswordDigest = digest; }
 
     // Fills the engine's server list from the window's and enters the room.
@@ -146,6 +154,25 @@ public:
     TfrmNotice* frmSystemNotice() const { return FSystemNotice; }
     TfrmUserInfo* frmUserInfo() const { return FUserInfo; }
 
+    // The gift windows, each made on first use and prepared for a receiver (GBK name) on
+    // every opening: a gift with a message, a world prop, a cheque.
+    void OpenGiftAttachMessage(uint32_t receiverId, const std::string& receiverName);
+    void OpenWorldGiftProp(uint32_t receiverId, const std::string& receiverName);
+    void OpenGiveCheque(uint32_t receiverId, int32_t chequeGiftId, const std::string& receiverName);
+    // "我的礼物", or a note in the private pane when there is nothing to show.
+    void OpenMyGift();
+    // The program's choice of the one-click gift, shown at a screen position.
+    void OpenSimpleGift(const QPoint& globalPos);
+    // The one-click gift (the default gift and count) to a member.
+    void SendDefaultGift(uint32_t receiverId);
+    // One gift to the engine, with an optional message (GBK).
+    void SendGift(uint32_t receiverId, int32_t giftId, int32_t count, const std::string& message, bool worldProp);
+    const TGiftStatistic& GiftStatistic() const { return FGiftStatistic; }
+    TfrmMyGift* frmMyGift() const { return FMyGift; }
+    TfrmGiftAttachMessage* frmGiftAttachMessage() const { return FAttachMessage; }
+    TfrmWorldGiftProp* frmWorldGiftProp() const { return FWorldGiftProp; }
+    TfrmGiveCheque* frmGiveCheque() const { return FGiveCheque; }
+    TfrmGiveGroupGift* frmGiveGroupGift() const { return FGiveGroupGift; }
     // The seal window for a member (made once, shown again); a seal chosen
     // there is put with `PutSeal`.
     void OpenSeal(uint32_t userId, const QString& userName);
@@ -180,6 +207,7 @@ public:
     QToolButton* btnAddCards;
     QToolButton* btnModifyInfo;
     QFrame* pnlGift;
+    TGiftPanel* GiftPanel;
     QLabel* lbPoints;
     QLabel* lbCoins;
     TframeChatView* frameChatView;
@@ -240,6 +268,9 @@ private:
                    int targetVip, int senderSeal, int targetSeal);
     void UserChatBan(uint32_t userId, bool banned);
     void UserSealChanged(uint32_t userId, int32_t seal);
+    void GiftReport(uint32_t senderId, uint32_t receiverId, std::string_view senderName,
+                    std::string_view receiverName, int32_t giftId, int16_t giftType, int32_t count,
+                    std::string_view giftName, int32_t coinsPaid, int32_t gain);
     bool IsMaskedOff(int32_t kind) const;
     void RevertCastleRoles();
 
@@ -258,6 +289,12 @@ private:
     TChatRoomActions* FChatActions = nullptr;
     TfrmLaba* FLaba = nullptr;
     TRoomMics* FMics = nullptr;
+    TGiftStatistic FGiftStatistic;
+    TfrmMyGift* FMyGift = nullptr;
+    TfrmGiftAttachMessage* FAttachMessage = nullptr;
+    TfrmWorldGiftProp* FWorldGiftProp = nullptr;
+    TfrmGiveCheque* FGiveCheque = nullptr;
+    TfrmGiveGroupGift* FGiveGroupGift = nullptr;
     TMemberMenu* FMemberMenu = nullptr;
     TRoomCommands* FCommands = nullptr;
     TfrmNotice* FRoomNotice = nullptr;

@@ -3,6 +3,8 @@
 #include <exception>
 #include <string_view>
 
+#include "client/gifts/GiftInfoManager.h"
+#include "client/shell/Quenry.h"
 #include "client/desktop/WhisperReminder.h"
 #include "client/shell/RoomForm.h"
 #include "shared/APIUtils.h"
@@ -114,8 +116,6 @@ void TRoomViewSink::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins,
     Guarded("ShowUserInfo", [&] { FRoom.ShowUserInfo(userId, points, coins, ip4); });
 }
 
-// The gift statistics are not part of the room window yet: their reports have
-// nothing to show.
 
 void TRoomViewSink::OnRoomNameChanged(uint32_t roomId, const char* name)
 {
@@ -169,9 +169,14 @@ void TRoomViewSink::OnUserChatBan(uint32_t userId, int32_t, uint8_t banned)
     Guarded("OnUserChatBan", [&] { FRoom.UserChatBan(userId, banned != 0); });
 }
 
-void TRoomViewSink::OnGiftStatistic(uint32_t, uint32_t, const char*, const char*, int32_t, int16_t, int32_t,
-                                    const char*, int32_t, int32_t)
+void TRoomViewSink::OnGiftStatistic(uint32_t senderId, uint32_t receiverId, const char* senderName,
+                                    const char* receiverName, int32_t giftId, int16_t giftType, int32_t count,
+                                    const char* giftName, int32_t coinsPaid, int32_t gain)
 {
+    Guarded("OnGiftStatistic", [&] {
+        FRoom.GiftReport(senderId, receiverId, Text(senderName), Text(receiverName), giftId, giftType, count,
+                         Text(giftName), coinsPaid, gain);
+    });
 }
 
 void TRoomViewSink::OnPrivateViewer(uint32_t userId, const char* name, uint16_t vipLevel, uint16_t role, int32_t added)
@@ -189,17 +194,20 @@ void TRoomViewSink::StartShake()
     Guarded("StartShake", [&] { FRoom.StartShake(); });
 }
 
-// Without the gift catalogues no gift is a shaking one and every unit is the
-// general one.
-bool TRoomViewSink::IsShakeGift(int32_t)
+bool TRoomViewSink::IsShakeGift(int32_t giftId)
 {
-    return false;
+    bool shake = false;
+    Guarded("IsShakeGift", [&] { shake = ::IsShakeGift(FRoom.FQuenry.GiftCatalogue, FRoom.FQuenry.WorldGiftCatalogue, giftId); });
+    return shake;
 }
 
-const char* TRoomViewSink::GetGiftUnit(int32_t)
+const char* TRoomViewSink::GetGiftUnit(int32_t giftId)
 {
     static const std::string general = Utf8ToGbk("个");
     FGiftUnit = general;
+    Guarded("GetGiftUnit", [&] {
+        FGiftUnit = ::GetGiftUnit(FRoom.FQuenry.GiftCatalogue, FRoom.FQuenry.WorldGiftCatalogue, giftId);
+    });
     return FGiftUnit.c_str();
 }
 

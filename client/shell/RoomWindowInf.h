@@ -10,6 +10,7 @@
 #include <string>
 
 class QWidget;
+class TGiftStatistic;
 class TgQuenry;
 
 class IRoomWindow {
@@ -24,6 +25,9 @@ public:
     virtual void SetOnClosed(std::function<void(IRoomWindow*)> onClosed) = 0;
     virtual void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
                        const std::string& roomPassword) = 0;
+    // The gifts sent and received in the room (the hall's summary when it closes); nil when
+    // the window keeps none.
+    virtual const TGiftStatistic* GiftStatistics() const { return nullptr; }
     // The member's password digest changed (the server accepted a new password):
     // the next sign-in uses it.
     virtual void SetPasswordDigest(const std::string& /*digest*/) {}

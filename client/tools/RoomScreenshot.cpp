@@ -1,15 +1,19 @@
 // Takes the picture of a room window for the README: four demo members enter
 // a room of a running devserver through real room windows and engines, chat in
-// public and in private, and the window of one of them is drawn offscreen.
+// public and in private, and the window of one of them is drawn offscreen. With
+// "gifts", members also give the viewer gifts from their gift panels first.
 // Usage:
-//   client_room_screenshot <room port> <output file>
+//   client_room_screenshot <room port> <output file> [gifts]
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QComboBox>
+#include <QListWidget>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "client/gifts/ChatHorn.h"
+#include "client/gifts/GiftPanel.h"
 #include "client/gifts/RollingTipPanel.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
@@ -33,6 +38,7 @@
 #include "client/shell/WebPages.h"
 #include "client/tools/ToolSupport.h"
 #include "shared/GbkText.h"
+#include "shared/ProgramFolder.h"
 
 extern "C" void SetApplication(void* application);
 
@@ -80,6 +86,21 @@ public:
         return true;
     }
 
+    // Clicks a gift of the member's panel for the member chosen as receiver.
+    static void Give(TfrmRoom* room, uint32_t receiverId, const char* receiverName, int32_t giftId,
+                     const char* count)
+    {
+        room->SelectGiftReceiver(receiverId, Utf8ToGbk(receiverName));
+        room->GiftPanel->cbCount()->setEditText(QString::fromUtf8(count));
+        for (int group = 1; group <= GiftGroupCount; ++group) {
+            QListWidget* list = room->GiftPanel->GiftList(group);
+            for (int i = 0; i < list->count(); ++i)
+                if (const PGiftInfo gift = TGiftPanel::GiftOf(list->item(i)); gift->GiftId == giftId)
+                    room->GiftPanel->GiftClicked(*gift);
+        }
+        Settle(400);  // one gift per 200 ms
+    }
+
 private:
     TgQuenry& FQuenry;
     uint16_t FPort;
@@ -102,6 +123,7 @@ int main(int argc, char** argv)
     SetApplication(&app);
     const auto port = static_cast<uint16_t>(QString::fromLocal8Bit(argv[1]).toUInt());
     const QString out = QString::fromLocal8Bit(argv[2]);
+    const bool gifts = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("gifts");
     QDir().mkpath(QFileInfo(out).absolutePath());
 
     int result = 1;
@@ -109,6 +131,9 @@ int main(int argc, char** argv)
         TgQuenry quenry;
         quenry.SetDialogs(std::make_unique<TPrintedDialogs>("client_room_screenshot"));
         if (!quenry.skinData1.isEmpty()) app.setStyleSheet(quenry.skinData1);
+        // The gift catalogues, read here as the hall's loader thread would.
+        quenry.GiftCatalogueReader(ResolveProgramPath(QStringLiteral("GiftItem/gift.xml")));
+        quenry.WorldGiftCatalogueReader(ResolveProgramPath(QStringLiteral("GiftItem/WorldGift.xml")));
         TDemoRoom demo(quenry, port);
 
         // The member whose window is drawn (a temporary manager, who may whisper) enters
@@ -154,6 +179,17 @@ int main(int argc, char** argv)
                 edit.InsertImage(emotions, QStringLiteral("9.gif"));
             });
 
+            if (gifts) {
+                // The owner gives the viewer roses, the rich member a diamond ring; the viewer's
+                // panel shows the luxury tab with the giver chosen as receiver.
+                TDemoRoom::Give(owner, 10004, "临时管理", 1, "3");
+                TDemoRoom::Give(rich, 10004, "临时管理", 12, "1");
+                TDemoRoom::Give(fan, 10001, "欢乐室主", 7, "2");
+                viewer->SelectGiftReceiver(10002, Utf8ToGbk("土豪大亨"));
+                viewer->GiftPanel->Tabs()->setCurrentIndex(4);
+                // The display queue shows one gift a second.
+                Settle(8000);
+            }
             // Every page of the window has shown what it was given.
             Wait(
                 [&] {

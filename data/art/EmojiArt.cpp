@@ -1,7 +1,8 @@
-// Renders the emotion and colour-word pictures of the program folder from a colour emoji font
-// and writes their catalogues "Emotions/faceconfig.xml" and "ColorWord/word.xml" (GBK).
+// Renders the emotion, colour-word and gift pictures of the program folder from a colour emoji
+// font and writes the catalogues "Emotions/faceconfig.xml" and "ColorWord/word.xml" (GBK).
 //
-//   emoji_art --font <ttf> --emotions <table> --colorwords <table> --out <program folder>
+//   emoji_art --font <ttf> --emotions <table> --colorwords <table> --gifts <table>
+//             [--giftcatalogue <xml>]... --out <program folder>
 #include "data/art/EmojiSprite.h"
 #include "data/art/GifWriter.h"
 #include "shared/GbkText.h"
@@ -10,7 +11,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QFile>
 #include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <cstdio>
@@ -168,6 +172,49 @@ int WriteColorWords(const TEmojiPainter& painter, const QString& table, const QD
     return count;
 }
 
+// Table lines:  <gift id> <code points> <motion>
+// Every gift listed in the catalogues must have a line; the picture is "GiftItem/<id>.gif".
+int WriteGifts(const TEmojiPainter& painter, const QString& table, const QStringList& catalogues, const QDir& out)
+{
+    constexpr int kSize = 40;
+    QDir gifts(out.filePath(QStringLiteral("GiftItem")));
+    if (!out.mkpath(gifts.path()))
+        throw TArtError{QStringLiteral("cannot create the gift folder")};
+    QSet<QString> drawn;
+    int count = 0;
+    for (const QString& line : TableLines(table)) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = false;
+        const int id = f.value(0).toInt(&ok);
+        if (!ok || id <= 0 || f.size() != 3)
+            throw TArtError{QStringLiteral("bad gift line: %1").arg(line)};
+        WritePicture(gifts.filePath(QStringLiteral("%1.gif").arg(id)),
+                     Animate(painter.Sprite(Glyphs(f[1])), MotionOf(f[2]), kSize, 0.9));
+        drawn.insert(QString::number(id));
+        ++count;
+    }
+    for (const QString& catalogue : catalogues) {
+        QFile file(catalogue);
+        if (!file.open(QIODevice::ReadOnly))
+            throw TArtError{QStringLiteral("cannot read %1").arg(catalogue)};
+        QXmlStreamReader xml(&file);
+        int depth = 0;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth == 3) {
+                const QString id = xml.attributes().value(QStringLiteral("id")).toString();
+                if (!drawn.contains(id))
+                    throw TArtError{QStringLiteral("%1: gift %2 has no picture line").arg(catalogue, id)};
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        if (xml.hasError())
+            throw TArtError{QStringLiteral("%1: %2").arg(catalogue, xml.errorString())};
+    }
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -177,6 +224,8 @@ int main(int argc, char* argv[])
     parser.addOptions({{QStringLiteral("font"), QStringLiteral("colour emoji font"), QStringLiteral("file")},
                        {QStringLiteral("emotions"), QStringLiteral("emotion table"), QStringLiteral("file")},
                        {QStringLiteral("colorwords"), QStringLiteral("colour-word table"), QStringLiteral("file")},
+                       {QStringLiteral("gifts"), QStringLiteral("gift picture table"), QStringLiteral("file")},
+                       {QStringLiteral("giftcatalogue"), QStringLiteral("gift catalogue to check"), QStringLiteral("file")},
                        {QStringLiteral("out"), QStringLiteral("program folder"), QStringLiteral("folder")}});
     parser.process(app);
     try {
@@ -184,7 +233,9 @@ int main(int argc, char* argv[])
         const QDir out(parser.value(QStringLiteral("out")));
         const int emotions = WriteEmotions(painter, parser.value(QStringLiteral("emotions")), out);
         const int words = WriteColorWords(painter, parser.value(QStringLiteral("colorwords")), out);
-        std::printf("emoji_art: %d emotions, %d colour words\n", emotions, words);
+        const int gifts = WriteGifts(painter, parser.value(QStringLiteral("gifts")),
+                                     parser.values(QStringLiteral("giftcatalogue")), out);
+        std::printf("emoji_art: %d emotions, %d colour words, %d gifts\n", emotions, words, gifts);
         return 0;
     } catch (const TArtError& error) {
         std::fprintf(stderr, "emoji_art: %s\n", qPrintable(error.Text));

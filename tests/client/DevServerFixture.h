@@ -18,7 +18,8 @@ public:
     uint16_t LoginPort = 0;
     uint16_t RoomPort = 0;
 
-    TDevServer()
+    // extra: more devserver options (for example "--lucky-percent", "100").
+    explicit TDevServer(QStringList extra = {}) : FExtra(std::move(extra))
     {
         HttpPort = FreePort();
         LoginPort = FreePort();
@@ -32,11 +33,12 @@ public:
     {
         FProcess = std::make_unique<QProcess>();
         FProcess->setProcessChannelMode(QProcess::MergedChannels);
-        FProcess->start(BinFolder() + QStringLiteral("devserver"),
-                        {QStringLiteral("--data"), FData.path(), QStringLiteral("--http-port"),
-                         QString::number(HttpPort), QStringLiteral("--login-port"), QString::number(LoginPort),
-                         QStringLiteral("--room-port"), QString::number(RoomPort), QStringLiteral("--hash-iterations"),
-                         QStringLiteral("1000")});
+        const QStringList arguments{QStringLiteral("--data"),       FData.path(),
+                                    QStringLiteral("--http-port"),  QString::number(HttpPort),
+                                    QStringLiteral("--login-port"), QString::number(LoginPort),
+                                    QStringLiteral("--room-port"),  QString::number(RoomPort),
+                                    QStringLiteral("--hash-iterations"), QStringLiteral("1000")};
+        FProcess->start(BinFolder() + QStringLiteral("devserver"), arguments + FExtra);
         return FProcess->waitForStarted(10000) &&
                WaitFor([this] { return Answers(HttpPort) && Answers(RoomPort); }, 20000);
     }
@@ -74,6 +76,7 @@ private:
         return s.waitForConnected(200);
     }
 
+    QStringList FExtra;
     QTemporaryDir FData;
     std::unique_ptr<QProcess> FProcess;
     bool FRunning = false;

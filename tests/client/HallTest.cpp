@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +17,8 @@
 
 #include "client/room/EmotionForm.h"
 #include "client/shell/HallDialogs.h"
+#include "client/gifts/GiftStatistic.h"
+#include "client/gifts/MyGiftForm.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/HallRules.h"
 #include "client/shell/LoginForm.h"
@@ -256,8 +260,10 @@ public:
     std::string Digest;
     std::string RoomPassword;
     std::function<void(IRoomWindow*)> OnClosed;
+    TGiftStatistic Gifts;
 
     QWidget* Window() override { return &Widget; }
+    const TGiftStatistic* GiftStatistics() const override { return &Gifts; }
     uint32_t RoomId() const override { return Id; }
     void AddRoomServer(uint32_t ip, uint16_t line) override { Servers.emplace_back(ip, line); }
     void SetReconnectInterval(int ms) override { Interval = ms; }
@@ -424,6 +430,29 @@ TEST_F(HallWindowTest, RoomLinkOpensTheRoomWithItsArguments)
     Rooms[0]->OnClosed(Rooms[0].get());
     Click("room:78,0,9000,0");
     EXPECT_EQ(Rooms.size(), 3u);
+}
+
+TEST_F(HallWindowTest, AClosedRoomWithGiftsLeavesItsSummary)
+{
+    SignIn(1, 1030);
+    Click("room:1,0,9000,0");
+    Click("room:2,0,9000,0");
+    ASSERT_EQ(Rooms.size(), 2u);
+    // A room without gifts leaves nothing.
+    Rooms[0]->OnClosed(Rooms[0].get());
+    EXPECT_TRUE(Hall->findChildren<TfrmMyGift*>().isEmpty());
+    Rooms[1]->Gifts.AddGiftReport(10001, 10001, 10002, Utf8ToGbk("欢乐室主"), Utf8ToGbk("土豪大亨"), 1, 0, 3,
+                                  Utf8ToGbk("玫瑰"), 30, 15);
+    Rooms[1]->OnClosed(Rooms[1].get());
+    const QList<TfrmMyGift*> summaries = Hall->findChildren<TfrmMyGift*>();
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_TRUE(summaries[0]->isVisible());
+    EXPECT_EQ(summaries[0]->Tabs()->currentIndex(), 1);  // only sent gifts
+    EXPECT_EQ(summaries[0]->lvSent()->topLevelItem(0)->text(1), QStringLiteral("土豪大亨(10002)"));
+    // Closing it frees it.
+    summaries[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Hall->findChildren<TfrmMyGift*>().isEmpty());
 }
 
 TEST_F(HallWindowTest, APasswordChangedInARoomCountsForTheWholeProgram)

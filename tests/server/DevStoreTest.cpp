@@ -354,6 +354,21 @@ TEST_F(DevStoreTest, UnterminatedRoomTextKeepsRoomForItsZero)
     EXPECT_FALSE(FStore.GetRoomTexts(4242));
 }
 
+TEST_F(DevStoreTest, CataloguesAddWhatAnOlderDatabaseLacksAndKeepTheRest)
+{
+    // An older database: one gift with a price of its own, no seals.
+    ASSERT_TRUE(FStore.PutGift({1, "rose", "u", 0, 77, false, false}));
+    ASSERT_TRUE(SeedCatalogues(FStore));
+    EXPECT_EQ(FStore.Gifts().size(), DemoGifts().size());
+    EXPECT_EQ(FStore.GetGift(1)->Price, 77);
+    ASSERT_TRUE(FStore.GetGift(38));
+    EXPECT_EQ(FStore.GetGift(38)->Kind, 7);
+    EXPECT_FALSE(FStore.SealKinds().empty());
+    // Seeding again changes nothing.
+    ASSERT_TRUE(SeedCatalogues(FStore));
+    EXPECT_EQ(FStore.Gifts().size(), DemoGifts().size());
+}
+
 TEST_F(DevStoreTest, DemoDataSeedsMembersRoomsAndRoles)
 {
     ASSERT_TRUE(SeedDemoData(FStore));

@@ -484,6 +484,11 @@ TEST_F(RoomServiceTest, GiftRefusalsAndPartialSendsKeepBalancesRight)
     std::optional<TBytes> unknown = poor->Client.WaitFor(ServerText_);
     ASSERT_TRUE(unknown);
     EXPECT_EQ(ServerTextOf(*unknown), ServerText(TServerText::GiftUnknown));
+    // The group-gift launcher costs nothing but is no gift: it is unknown too.
+    poor->Client.Send(BuildGiftSend(poor->Session, 10006, 38, 1, "", 0));
+    std::optional<TBytes> launcher = poor->Client.WaitFor(ServerText_);
+    ASSERT_TRUE(launcher);
+    EXPECT_EQ(ServerTextOf(*launcher), ServerText(TServerText::GiftUnknown));
     EXPECT_TRUE(receiver->Client.Collect(GiftSent).empty());
 }
 
