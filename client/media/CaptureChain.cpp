@@ -59,8 +59,10 @@ std::string AudioDescription(const TMediaProfile& profile, const std::string& pr
     const std::string mic = "audioconvert name=micin ! audioresample ! " + raw + " ! volume name=micvol ! ";
     std::string d;
     if (monitor) {
-        d = mic + "recmix. audioconvert name=monin ! audioresample ! " + raw + " ! volume name=monvol ! recmix. "
-            "audiomixer name=recmix ! " + raw + " ! ";
+        // The queues let the mixer wait for the later of the two sound server clocks.
+        const std::string queue = "queue max-size-buffers=0 max-size-bytes=0 max-size-time=200000000 leaky=downstream ! ";
+        d = mic + queue + "recmix. audioconvert name=monin ! audioresample ! " + raw + " ! volume name=monvol ! " + queue
+            + "recmix. audiomixer name=recmix latency=40000000 ! " + raw + " ! ";
     } else {
         d = mic;
     }
