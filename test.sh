@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
+. scripts/private_pulse.sh
 solvane_install_packages
 
 JOBS=${JOBS:-$(nproc)}
@@ -10,7 +11,9 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
+solvane_start_private_pulse
 ctest --test-dir build --output-on-failure -j "$JOBS"
+solvane_stop_private_pulse
 
 # Fuzzers: a separate clang build with ASan/UBSan over the whole code.
 if [ "$FUZZ_SECONDS" != "0" ]; then

@@ -7,7 +7,7 @@ SOLVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 unicode-data
   qt6-webengine-dev qt6-webchannel-dev node-dompurify qtkeychain-qt6-dev fonts-noto-cjk
-  libgif-dev fonts-noto-color-emoji
+  libgif-dev fonts-noto-color-emoji qt6-translations-l10n dbus-daemon
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils libpulse-dev libasound2-dev

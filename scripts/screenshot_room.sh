@@ -32,7 +32,7 @@ if [ -z "$ROOM_PORT" ]; then
 fi
 
 # A 1280 x 800 screen: the room window is centred on it.
-echo '{"screens":[{"name":"shot","x":0,"y":0,"width":1280,"height":800,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$SCREEN"
+echo "{\"screens\":[{\"name\":\"shot\",\"x\":0,\"y\":0,\"width\":$((1280 * ${QT_SCALE_FACTOR:-1})),\"height\":$((800 * ${QT_SCALE_FACTOR:-1})),\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}" >"$SCREEN"
 export QT_QPA_PLATFORM="offscreen:configfile=$SCREEN" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
-OUT=$(pwd)/docs/screenshots/room.png
+OUT=${OUT:-$(pwd)/docs/screenshots/room.png}
 (cd build/bin && ./client_room_screenshot "$ROOM_PORT" "$OUT")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws the login window and the hall offscreen into docs/screenshots/, against devserver
-# with fresh demo data (or the one already listening on the login and web ports).
+# Draws the login window, the hall, the personal bank and the seal window offscreen into
+# docs/screenshots/, against devserver with fresh demo data (or the one already listening on the login and web ports).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja >/dev/null
@@ -28,3 +28,10 @@ echo '{"screens":[{"name":"shot","x":0,"y":0,"width":1280,"height":800,"logicalD
 export QT_QPA_PLATFORM="offscreen:configfile=$SCREEN" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 OUT=$(pwd)/docs/screenshots
 (cd build/bin && ./client_screenshots "$OUT" "$@")
+
+# The same windows on a high-DPI screen: scale factor 2 on a screen of twice the pixels.
+SCALED=$(mktemp -d)
+trap 'cleanup; rm -rf "$SCREEN" "$SCALED"' EXIT
+echo '{"screens":[{"name":"shot","x":0,"y":0,"width":2560,"height":1600,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}' >"$SCREEN"
+(cd build/bin && QT_SCALE_FACTOR=2 ./client_screenshots "$SCALED" "$@")
+for shot in login hall; do mv "$SCALED/$shot.png" "$OUT/$shot@2x.png"; done

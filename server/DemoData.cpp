@@ -120,15 +120,17 @@ struct TDemoSeal {
     int32_t Minutes;
 };
 
+// Each seal has an id (the last three digits) of its own: the client finds a seal's pictures by
+// its id alone. The program folder's Seal/seal.ini (data/art/seals.txt) lists the same seals.
 const TDemoSeal Seals[] = {
     {1101, "优秀", 500, 50},
     {1102, "帅哥", 500, 50},
     {1103, "美女", 500, 50},
-    {2101, "真棒", 800, 60},
-    {3102, "猪头", 1000, 30},
-    {3103, "臭鸡蛋", 1000, 30},
-    {4101, "贵族", 5000, 120},
-    {5101, "专家认证", 10000, 1440},
+    {2104, "真棒", 800, 60},
+    {3105, "猪头", 1000, 30},
+    {3106, "臭鸡蛋", 1000, 30},
+    {4107, "贵族", 5000, 120},
+    {5108, "专家认证", 10000, 1440},
 };
 
 TRoomRecord MakeRoom(const TDemoRoom& d)

@@ -33,8 +33,8 @@ struct TMediaAddressHash {
 
 struct TMediaRelayLimits {
     size_t MaxDatagram = 1500;             // larger datagrams are dropped unread
-    double JoinsPerSecond = 5;             // per source address (all ports)
-    double JoinBurst = 40;
+    double JoinsPerSecond = 10;            // per source address (all ports)
+    double JoinBurst = 100;
     size_t MaxJoinSources = 65536;         // addresses with joins counted at once (spoofed floods)
     double PacketsPerSecond = 600;         // per bound sender
     double PacketBurst = 600;

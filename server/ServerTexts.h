@@ -29,6 +29,7 @@
     X(ProfilePasswordWrong, "原密码错误，资料修改失败！")                     \
     X(ProfileNameEmpty, "昵称不能为空！")                                     \
     X(ProfileDigestInvalid, "新密码无效，资料修改失败！")                     \
+    X(ProfilePasswordEmpty, "新密码不能为空，资料修改失败！")                 \
     X(ExchangeTooFew, "积分大于1000才能兑换！")                               \
     X(ExchangeTooMany, "兑换的积分不能超过现有礼品积分！")                    \
     X(ExchangeOverflow, "兑换失败：帐户金币已达上限。")                       \

@@ -115,6 +115,10 @@ void TTalkDesk::OnFavouriteAdd(TRoomSession& member, const TFavouriteAddFrame& f
     member.Send(w.Bytes());
 }
 
+namespace {
+constexpr std::string_view EmptyPasswordDigest = "d41d8cd98f00b204e9800998ecf8427e";
+}  // namespace
+
 void TTalkDesk::OnModifyProfile(TRoomSession& member, const TModifyProfileFrame& f)
 {
     auto answer = [&member](std::string_view refusal) {
@@ -135,6 +139,11 @@ void TTalkDesk::OnModifyProfile(TRoomSession& member, const TModifyProfileFrame&
     const std::string_view newDigest = f.NewPasswordDigest.View();
     if (!newDigest.empty() && !IsDigest(newDigest)) {
         answer(ServerText(TServerText::ProfileDigestInvalid));
+        return;
+    }
+    // The digest of an empty password: nobody could tell it from no password.
+    if (newDigest == EmptyPasswordDigest) {
+        answer(ServerText(TServerText::ProfilePasswordEmpty));
         return;
     }
     account->Nickname = std::string(name);

@@ -3,13 +3,19 @@
 // member goes through and reports, after each, the proportional set size of
 // this process (the program with its browser core) and of the web page
 // processes it started, and this process's resident set size:
-//   1. started: the program context and its resources, no window;
+//   1. started: the program context and its resources, no window (with
+//      the program's model, the page process warmed as while the hall idles);
 //   2. room window: one room window entered through the program's engine,
 //      every page loaded and idle, the members listed;
-//   3. 1,000 lines: a thousand chat lines shown in the public pane as the
-//      engine delivers them (the pane keeps its last lines, so this should
-//      stay near stage 2).
-// Each stage runs once; the time columns mean nothing here.
+//   3. second room window: another member's window in the same room beside
+//      the first (its own views join the first window's page process);
+//   4. 1,000 lines: a thousand chat lines shown in the first window's public
+//      pane as the engine delivers them (the pane keeps its last lines, so
+//      this should stay near stage 3).
+// Each stage runs once and sets up what it needs, so any subset runs; the
+// time columns mean nothing here. "--per_view_renderers" measures the
+// browser's default process model instead of ours (one page process per view,
+// nothing warmed): the program as it was.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,6 +30,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -42,6 +49,8 @@
 #include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
 #include "client/shell/WebPages.h"
+#include "client/desktop/WebProcesses.h"
+#include "client/desktop/WebWarmer.h"
 #include "client/tools/ToolSupport.h"
 #include "engine/ClientViewSinkInf.h"
 #include "shared/FormatInfo.h"
@@ -54,6 +63,7 @@ namespace {
 
 constexpr uint32_t RoomId = 1001;
 constexpr uint32_t MemberId = 10002;
+constexpr uint32_t SecondMemberId = 10003;
 
 // Kilobytes of a "Name:  123 kB" line of a /proc file, 0 if absent.
 long ProcKb(const QString& path, const QString& name)
@@ -167,8 +177,11 @@ private:
 struct TSession {
     TServer Server;
     std::unique_ptr<TgQuenry> Quenry;
+    std::unique_ptr<TWebWarmer> Warmer;  // as the program has it, except for today's model
+    bool PerViewRenderers = false;
     TQuietHost Host;
     TfrmRoom* Room = nullptr;
+    TfrmRoom* SecondRoom = nullptr;
     bool Failed = false;
 };
 
@@ -189,20 +202,63 @@ bool PagesIdle(TfrmRoom& room)
     return room.RollingTip->Idle() && room.frameChatView->hceChat()->Editable();
 }
 
+// The server and the program context, once; false (and the state skipped) when the server
+// does not start.
+bool Prepared(benchmark::State& state)
+{
+    TSession& s = Session();
+    if (s.Quenry) return true;
+    if (s.Failed || !s.Server.Start()) {
+        if (!s.Failed) std::fprintf(stderr, "%s", s.Server.Log().constData());
+        s.Failed = true;
+        state.SkipWithError("devserver did not start");
+        return false;
+    }
+    s.Quenry = std::make_unique<TgQuenry>();
+    s.Quenry->SetDialogs(std::make_unique<TPrintedDialogs>("client_room_memory_bench"));
+    if (!s.Quenry->skinData1.isEmpty()) qApp->setStyleSheet(s.Quenry->skinData1);
+    if (!s.PerViewRenderers) {
+        s.Warmer = std::make_unique<TWebWarmer>(s.Quenry->ChatProfile(), 0);
+        Wait([&] { return s.Warmer->Warm(); }, 30000);
+    }
+    return true;
+}
+
+// A room window of the member in the demo room, entered, its pages idle and its members listed.
+TfrmRoom* EnteredRoom(benchmark::State& state, uint32_t memberId)
+{
+    TSession& s = Session();
+    if (!Prepared(state)) return nullptr;
+    auto* room = new TfrmRoom(nullptr, *s.Quenry, s.Host);
+    room->frameChatView->OnAlert = [] {};
+    room->AddRoomServer(0x0100007F, 0);  // 127.0.0.1
+    const std::string digest =
+        QCryptographicHash::hash(QByteArray("pass") + QByteArray::number(memberId), QCryptographicHash::Md5)
+            .toHex()
+            .toStdString();
+    room->Enter(RoomId, memberId, false, s.Server.RoomPort, digest, "");
+    if (!Wait([&] { return room->Entered() && room->UserList->UserCount() > 0 && PagesIdle(*room); }, 60000)) {
+        std::fprintf(stderr, "%s", s.Server.Log().constData());
+        s.Failed = true;
+        state.SkipWithError("the room window did not enter the room");
+        delete room;
+        return nullptr;
+    }
+    return room;
+}
+
+TfrmRoom* FirstRoom(benchmark::State& state)
+{
+    TSession& s = Session();
+    if (!s.Room) s.Room = EnteredRoom(state, MemberId);
+    return s.Room;
+}
+
 void Started(benchmark::State& state)
 {
     TSession& s = Session();
-    for (auto _ : state) {
-        if (!s.Server.Start()) {
-            std::fprintf(stderr, "%s", s.Server.Log().constData());
-            s.Failed = true;
-            state.SkipWithError("devserver did not start");
-            return;
-        }
-        s.Quenry = std::make_unique<TgQuenry>();
-        s.Quenry->SetDialogs(std::make_unique<TPrintedDialogs>("client_room_memory_bench"));
-        if (!s.Quenry->skinData1.isEmpty()) qApp->setStyleSheet(s.Quenry->skinData1);
-    }
+    for (auto _ : state)
+        if (!Prepared(state)) return;
     Report(state, Measure(s.Server.Pid()));
 }
 BENCHMARK(Started)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -210,38 +266,26 @@ BENCHMARK(Started)->Iterations(1)->Unit(benchmark::kMillisecond);
 void RoomWindow(benchmark::State& state)
 {
     TSession& s = Session();
-    if (s.Failed) {
-        state.SkipWithError("no server");
-        return;
-    }
-    for (auto _ : state) {
-        s.Room = new TfrmRoom(nullptr, *s.Quenry, s.Host);
-        s.Room->frameChatView->OnAlert = [] {};
-        s.Room->AddRoomServer(0x0100007F, 0);  // 127.0.0.1
-        const std::string digest =
-            QCryptographicHash::hash(QByteArray("pass") + QByteArray::number(MemberId), QCryptographicHash::Md5)
-                .toHex()
-                .toStdString();
-        s.Room->Enter(RoomId, MemberId, false, s.Server.RoomPort, digest, "");
-        if (!Wait([&] { return s.Room->Entered() && s.Room->UserList->UserCount() > 0 && PagesIdle(*s.Room); },
-                  60000)) {
-            std::fprintf(stderr, "%s", s.Server.Log().constData());
-            s.Failed = true;
-            state.SkipWithError("the room window did not enter the room");
-            return;
-        }
-    }
+    for (auto _ : state)
+        if (!FirstRoom(state)) return;
     Report(state, Measure(s.Server.Pid()));
 }
 BENCHMARK(RoomWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void SecondRoomWindow(benchmark::State& state)
+{
+    TSession& s = Session();
+    if (!FirstRoom(state)) return;
+    for (auto _ : state)
+        if (!s.SecondRoom && !(s.SecondRoom = EnteredRoom(state, SecondMemberId))) return;
+    Report(state, Measure(s.Server.Pid()));
+}
+BENCHMARK(SecondRoomWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void ThousandLines(benchmark::State& state)
 {
     TSession& s = Session();
-    if (s.Failed) {
-        state.SkipWithError("no room window");
-        return;
-    }
+    if (!FirstRoom(state)) return;
     IClientViewSink* sink = s.Room->ViewSink();
     const std::string sender = Utf8ToGbk("欢乐室主");
     const std::string everyone = Utf8ToGbk("大家");
@@ -257,9 +301,6 @@ void ThousandLines(benchmark::State& state)
         Wait([&] { return PagesIdle(*s.Room); }, 60000);
     }
     Report(state, Measure(s.Server.Pid()));
-    delete s.Room;
-    s.Room = nullptr;
-    s.Quenry.reset();
 }
 BENCHMARK(ThousandLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -269,15 +310,31 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    bool perViewRenderers = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--per_view_renderers") {
+            perViewRenderers = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            break;
+        }
+    if (!perViewRenderers) ShareWebRenderers();
     RegisterWebSchemes();
     RegisterSecureWebScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     SetApplication(&app);
     GSession = std::make_unique<TSession>();
+    GSession->PerViewRenderers = perViewRenderers;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (GSession) {
+        delete GSession->SecondRoom;
+        delete GSession->Room;
+        GSession->Warmer.reset();
+        GSession->Quenry.reset();
+    }
     GSession.reset();
     SetApplication(nullptr);
     return 0;

@@ -2,6 +2,7 @@
 // loopback. "Core": the relay's decisions and one sendto per receiver, in this thread.
 // "Sockets": the whole path, the relay on its own thread with its QUdpSocket, one packet in
 // and waited for at every receiver before the next goes (so nothing is lost to full buffers).
+// "Load": a mic's packet rate for two seconds, with the relay thread's CPU share.
 // Counters: per_copy = time per forwarded copy, lost = copies that never arrived.
 #include "protocol/MediaControl.h"
 #include "server/MediaRelayService.h"
@@ -17,11 +18,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <future>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -182,6 +186,7 @@ public:
         FThread.reset(QThread::create([&roster, &port, this] {
             TMediaRelayService service(roster, BenchLimits());
             FService = &service;
+            pthread_getcpuclockid(pthread_self(), &FCpuClock);
             port.set_value(service.Listen(QHostAddress(QHostAddress::LocalHost), 0));
             QEventLoop loop;
             loop.exec();  // until QThread::quit
@@ -196,8 +201,16 @@ public:
         FThread->wait();
     }
     quint16 Port() const { return FPort; }
+    // CPU time the relay's thread used so far.
+    double CpuSeconds() const
+    {
+        timespec t{};
+        clock_gettime(FCpuClock, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
 
 private:
+    clockid_t FCpuClock{};
     std::unique_ptr<QThread> FThread;
     TMediaRelayService* FService = nullptr;
     quint16 FPort = 0;
@@ -237,8 +250,57 @@ void BM_RelaySockets(benchmark::State& state)
     Report(state, n, lost);
 }
 
+// A mic's packet rate (50 audio and 35 video packets a second) for two seconds: the relay
+// thread's share of one core and its CPU time per forwarded copy.
+void BM_RelayLoad(benchmark::State& state)
+{
+    constexpr int PacketsPerSecond = 85;
+    constexpr int Packets = 2 * PacketsPerSecond;
+    const int n = static_cast<int>(state.range(0));
+    TFakeMediaRoster roster;
+    FillRoster(roster, n);
+    TRelayThread relay(roster);
+    TRawSocket sender;
+    std::vector<std::unique_ptr<TRawSocket>> receivers;
+    for (int i = 0; i < n; ++i)
+        receivers.push_back(std::make_unique<TRawSocket>());
+    sender.SendTo(relay.Port(), JoinOf(roster, TMediaRole::Send, Sender));
+    for (int i = 0; i < n; ++i)
+        receivers[i]->SendTo(relay.Port(), JoinOf(roster, TMediaRole::Receive, uint32_t(100 + i)));
+    for (auto& r : receivers)
+        if (!r->WaitReadable(5000) || r->Drain() != 1)
+            state.SkipWithError("the relay did not answer a join");
+    sender.WaitReadable(5000);
+    sender.Drain();
+
+    const std::vector<uint8_t> packet = RtpPacket();
+    int64_t received = 0;
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double cpuBefore = relay.CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (int p = 0; p < Packets; ++p) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 * p / PacketsPerSecond));
+            sender.SendTo(relay.Port(), packet);
+            for (auto& r : receivers)
+                received += r->Drain();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last copies
+        for (auto& r : receivers)
+            received += r->Drain();
+        cpu += relay.CpuSeconds() - cpuBefore;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - 0.2;
+    }
+    const double copies = double(state.iterations()) * Packets * n;
+    state.counters["relay_cpu_percent"] = 100 * cpu / wall;
+    state.counters["cpu_per_copy_us"] = 1e6 * cpu / copies;
+    state.counters["lost"] = copies - double(received);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RelayLoad)->Arg(20)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RelayCore)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RelaySockets)->Arg(20)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

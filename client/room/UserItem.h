@@ -24,6 +24,7 @@ struct TUserItem {
     bool Stealth = false;
     bool ChatBanned = false;
     int32_t Seal = -1;  // index into the seal pictures, -1 none
+    int32_t SealNumber = -1;  // the seal itself, negative none (its picture may be missing)
     bool Badge = false;
     TRowIcons Icons;
 

@@ -71,6 +71,9 @@ protected:
         QListView::updateGeometries();
         verticalScrollBar()->setSingleStep(ScrollSmallStep);
         verticalScrollBar()->setPageStep(ScrollLargeStep);
+        // The rows never scroll sideways: beside the vertical bar the id column, last
+        // and wider than any id, gives up the few pixels the panel lacks.
+        horizontalScrollBar()->setRange(0, 0);
     }
 };
 
@@ -93,6 +96,7 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     FTabs = new TTabBar(this);
     FTabs->setExpanding(false);
     FTabs->setDrawBase(true);
+    FTabs->setObjectName(QStringLiteral("UserListTabs"));  // the skin keeps its captions narrow
     for (int i = 0; i < 3; ++i) FTabs->addTab(QString());
 
     auto* view = new TUserListView(this);
@@ -105,6 +109,7 @@ TUserListPanel::TUserListPanel(QWidget* parent) : QWidget(parent)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setMouseTracking(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setFont(ListFont());
@@ -318,6 +323,11 @@ void TUserListPanel::SetSeal(int32_t userId, int32_t seal)
     if (!user) return;
     user->Seal = seal;
     FModel->RowChanged(FModel->RowOf(user));
+}
+
+void TUserListPanel::SetSealNumber(int32_t userId, int32_t number)
+{
+    if (TUserItem* user = Find(userId)) user->SealNumber = number < 0 ? -1 : number;
 }
 
 void TUserListPanel::SetMicType(int32_t userId, int micType)

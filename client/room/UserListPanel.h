@@ -55,6 +55,8 @@ public:
 
     void SetChatBanned(int32_t userId, bool banned);
     void SetSeal(int32_t userId, int32_t seal);
+    // The seal number behind the picture, negative for none.
+    void SetSealNumber(int32_t userId, int32_t number);
     void SetMicType(int32_t userId, int micType);
     void SetRole(int32_t userId, int role);
     void RenameUser(int32_t userId, std::string_view name, int face);

@@ -20,6 +20,7 @@
 
 #include <exception>
 
+#include "client/bank/PersonBankForm.h"
 #include "client/shell/Dialogs.h"
 #include "client/shell/GiftLoader.h"
 #include "client/shell/HallDialogs.h"
@@ -37,6 +38,8 @@
 namespace {
 
 const QString SearchHintText = QStringLiteral("房间号 / 名称");
+// The developer entry has a single room server and keeps the room window's own pace.
+constexpr int DeveloperReconnectInterval = 15000;
 
 // Fills the "%s" and "%d" of an address format in order.
 QString FormatAddress(const std::string& format, const QStringList& args)
@@ -296,6 +299,13 @@ void TfrmHall::BuildWindow()
     connect(FHallPage, &TServicePage::NavigationStarting, this, [this] { FRoomPassword.clear(); });
     // Handled after the browser's navigation callback has returned.
     connect(FHallPage, &TServicePage::RoomLink, this, &TfrmHall::RoomLinkClicked, Qt::QueuedConnection);
+    // "银行": a new bank window over the hall each time; the coins it reports
+    // carried are the hall's too.
+    SetBankOpener([this](uint32_t userId, const QString& host, uint16_t port) {
+        TfrmPersonBank* bank = TfrmPersonBank::OpenBank(this, userId, host, port);
+        connect(bank, &TfrmPersonBank::BalancesChanged, this,
+                [this](int32_t carried, int32_t) { lbGoldScore->setText(QString::number(carried)); });
+    });
 }
 
 void TfrmHall::SetBankOpener(std::function<void(uint32_t, const QString&, uint16_t)> opener)
@@ -341,7 +351,14 @@ void TfrmHall::UpdateRequired()
 
 std::string TfrmHall::PasswordDigest() const
 {
+    if (!FChangedDigest.empty()) return FChangedDigest;
     return FLogin ? FLogin->PasswordDigest() : std::string();
+}
+
+void TfrmHall::PasswordDigestChanged(const std::string& digest)
+{
+    FChangedDigest = digest;
+    for (IRoomWindow* room : FRooms) room->SetPasswordDigest(digest);
 }
 
 QString TfrmHall::HallPageAddress() const
@@ -364,6 +381,8 @@ void TfrmHall::NavigateHall(const QString& address)
 
 void TfrmHall::ApplyLoginReply(const TLoginReplyFrame& reply)
 {
+    // A new sign-in: the password typed in the login window is the one that counts.
+    FChangedDigest.clear();
     FMemberNumber = reply.MemberNumber;
     FRole = reply.Role;
     FVipLevel = reply.VipLevel;
@@ -384,6 +403,8 @@ void TfrmHall::ApplyLoginReply(const TLoginReplyFrame& reply)
 
 void TfrmHall::ShowHall()
 {
+    // The program's name on the desktop (task bar, window list) becomes the hall's caption.
+    QGuiApplication::setApplicationDisplayName(windowTitle());
     showMaximized();
     FNavigate->Start();
     if (!FHint) {
@@ -565,6 +586,7 @@ void TfrmHall::btnInRoomClick()
     if (!room) return;
     Track(room);
     room->AddRoomServer(ResolveHost(FDebugRoom.Ip), FQuenry.UserLine);
+    room->SetReconnectInterval(DeveloperReconnectInterval);
     room->Enter(edtRoomID->text().trimmed().toUInt(), FMemberNumber, FHiddenEntry != 0, 59460, PasswordDigest(),
                 ToGbk(FRoomPassword));
 }

@@ -68,6 +68,9 @@ public:
     IRoomWindow* FindRoom(int32_t roomId) const;
     void SetHintText(const QString& text) override;
     void HideHint() override;
+    void PasswordDigestChanged(const std::string& digest) override;
+    // The member's password digest of the moment (hall pages, bank, room entries).
+    std::string PasswordDigest() const;
 
     // Member data kept after sign-in.
     uint32_t MemberNumber() const { return FMemberNumber; }
@@ -126,7 +129,6 @@ private:
     void RoomClosed(IRoomWindow* room);
     void Track(IRoomWindow* room);
     void NavigateHall(const QString& address);
-    std::string PasswordDigest() const;
     bool SearchHasText() const { return FSearchTag == 1; }
     void ShowSearchHint();
 
@@ -144,6 +146,8 @@ private:
     TRoomWindowFactory FRoomFactory;
     std::function<void(uint32_t, const QString&, uint16_t)> FBankOpener;
     std::vector<IRoomWindow*> FRooms;
+    // The digest of a password changed in a room since the sign-in, else empty.
+    std::string FChangedDigest;
     TDebugRoom FDebugRoom;
 
     uint32_t FMemberNumber = 0;

@@ -56,17 +56,36 @@ QString NavigateDescription(int32_t count)
     return count < 0 ? QString() : QStringLiteral("当前在线人数:") + QString::number(count);
 }
 
-bool ParseHallList(const QByteArray& body, THallList& out)
+namespace {
+
+// The JSON object inside "response(...)", nothing when the body is no such call.
+std::optional<QJsonObject> ResponseObject(const QByteArray& body)
 {
     QByteArray text = body.trimmed();
     if (text.endsWith(';')) text = text.chopped(1).trimmed();
-    if (!text.startsWith("response")) return false;
+    if (!text.startsWith("response")) return std::nullopt;
     text = text.mid(8).trimmed();
-    if (!text.startsWith('(') || !text.endsWith(')')) return false;
+    if (!text.startsWith('(') || !text.endsWith(')')) return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.mid(1, text.size() - 2), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-    const QJsonObject root = doc.object();
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+}  // namespace
+
+std::optional<QString> HallListTotal(const QByteArray& body)
+{
+    const std::optional<QJsonObject> root = ResponseObject(body);
+    if (!root) return std::nullopt;
+    return ReadText(root->value(QStringLiteral("total")));
+}
+
+bool ParseHallList(const QByteArray& body, THallList& out)
+{
+    const std::optional<QJsonObject> object = ResponseObject(body);
+    if (!object) return false;
+    const QJsonObject& root = *object;
 
     THallList list;
     list.Total = ReadText(root.value(QStringLiteral("total")));

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QListWidgetItem;
@@ -29,6 +30,9 @@ struct THallList {
 // "response(...)" call around a JSON object, or an integer field is missing or
 // not an integer.
 bool ParseHallList(const QByteArray& body, THallList& out);
+// The online total of a document that is a "response(...)" call around a JSON
+// object, whatever its categories hold; nothing for any other body.
+std::optional<QString> HallListTotal(const QByteArray& body);
 
 // The description line of a category ("当前在线人数:N"), empty for a negative count.
 QString NavigateDescription(int32_t count);

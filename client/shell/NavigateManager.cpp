@@ -140,9 +140,12 @@ void TNavigateManager::OnFetched(const QByteArray& text, bool success)
 
 bool TNavigateManager::Parse(const QByteArray& text)
 {
+    // The total is shown as soon as the call is read, before its categories are checked.
+    const std::optional<QString> total = HallListTotal(text);
+    if (!total) return false;
+    if (FCountLabel) FCountLabel->setText(*total);
     THallList list;
     if (!ParseHallList(text, list)) return false;
-    if (FCountLabel) FCountLabel->setText(list.Total);
     FIncoming = std::move(list.Items);
     return true;
 }

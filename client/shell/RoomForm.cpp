@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,12 +21,16 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
+#include "client/bank/ExchangeMoneyForm.h"
+#include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
 #include "client/gifts/LabaForm.h"
 #include "client/gifts/RollingTipPanel.h"
+#include "client/room/ChatFrameTexts.h"
 #include "client/room/ChatRoomActions.h"
 #include "client/room/ChatViewFrame.h"
 #include "client/room/ColorWordManager.h"
@@ -33,6 +38,13 @@
 #include "client/room/HtmlChatView.h"
 #include "client/room/UserListPanel.h"
 #include "client/room/UserListRules.h"
+#include "client/roominfo/IcoInfoForm.h"
+#include "client/roominfo/NoticeForm.h"
+#include "client/roominfo/UserInfoForm.h"
+#include "client/roommenu/MemberMenu.h"
+#include "client/roommenu/RoomCommands.h"
+#include "client/seals/ClearSealForm.h"
+#include "client/seals/SealForm.h"
 #include "client/shell/AboutForm.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/HtmlRoomNote.h"
@@ -272,7 +284,6 @@ QWidget* TfrmRoom::BuildRightColumn()
     btnLookMe->setObjectName(QStringLiteral("btnLookMe"));
     btnLookMe->setToolTip(QStringLiteral("我在哪儿"));
     btnLookMe->setText(QStringLiteral("我"));
-    btnLookMe->setAutoRaise(true);
     btnLookMe->setFixedSize(20, 20);
     // At the right end of the tab row, clear of the tabs.
     UserList->installEventFilter(this);
@@ -290,6 +301,17 @@ QWidget* TfrmRoom::BuildRightColumn()
     auto* hornButtons = new QWidget(pnlHorn);
     hornButtons->setObjectName(QStringLiteral("pnlHornButtons"));
     hornButtons->setFixedHeight(26);
+    auto* hornRow = new QHBoxLayout(hornButtons);
+    hornRow->setContentsMargins(4, 0, 4, 0);
+    btnAddCards = new QToolButton(hornButtons);
+    btnAddCards->setObjectName(QStringLiteral("btnAddCards"));
+    btnAddCards->setText(QStringLiteral("充值卡"));
+    btnModifyInfo = new QToolButton(hornButtons);
+    btnModifyInfo->setObjectName(QStringLiteral("btnModifyInfo"));
+    btnModifyInfo->setText(QStringLiteral("修改资料"));
+    hornRow->addWidget(btnAddCards);
+    hornRow->addStretch(1);
+    hornRow->addWidget(btnModifyInfo);
     hornLayout->addWidget(hornButtons);
     layout->addWidget(pnlHorn);
 
@@ -320,6 +342,9 @@ void TfrmRoom::BuildSystemMenu()
     FSystemMenu->addAction(QStringLiteral("还原(&R)"), this, &QWidget::showNormal);
     FSystemMenu->addAction(QStringLiteral("最小化(&N)"), this, &QWidget::showMinimized);
     FSystemMenu->addAction(QStringLiteral("最大化(&X)"), this, &QWidget::showMaximized);
+    FSystemMenu->addSeparator();
+    // Whether a whisper in the background raises a desktop notification (all rooms alike).
+    FSystemMenu->addAction(WhisperReminder().MenuAction());
     FSystemMenu->addSeparator();
     FSystemMenu->addAction(QStringLiteral("关闭(&C)\tAlt+F4"), this, &QWidget::close);
     FSystemMenu->addSeparator();
@@ -357,6 +382,22 @@ void TfrmRoom::ConnectComponents()
     FChatActions = new TChatRoomActions(*frameChatView, FEngine, *this, FQuenry.ColorWordCatalogue,
                                         &FQuenry.EmotionPicker(), this);
     frameChatView->OnChangeFont = [this](const std::string& text) { ChatFontChanged(text); };
+
+    // The member menu over the user list, and the window's own commands.
+    FMemberMenu = new TMemberMenu(*this, this);
+    UserList->SetPopupMenu(FMemberMenu->Menu());
+    connect(UserList, &TUserListPanel::OnMemberMenu, this,
+            [this](int userId, const QPoint&) { FMemberMenu->Prepare(static_cast<uint32_t>(userId)); });
+    FCommands = new TRoomCommands(*this, FQuenry.Dialogs(), &FQuenry.FaceList, this);
+    FCommands->PasswordDigest = [this] { return FLoginInfo.PasswordDigest; };
+    FCommands->OnDigestCommitted = [this](const std::string& digest) {
+        FLoginInfo.PasswordDigest = digest;
+        FHost.PasswordDigestChanged(digest);
+    };
+    FCommands->ShowSystemMessage = [this](std::string_view text) { frameChatView->ShowSystemMessage(text); };
+    connect(btnRoomOwnerSetting, &QPushButton::clicked, FCommands, &TRoomCommands::RoomOwnerSetting);
+    connect(btnModifyInfo, &QToolButton::clicked, FCommands, &TRoomCommands::ModifyInfo);
+    connect(btnAddCards, &QToolButton::clicked, FCommands, &TRoomCommands::AddCards);
 
     // The room note's background.
     const QString noteBack = ResolveProgramPath(QStringLiteral("Dat/NoteBK.bmp"));
@@ -502,6 +543,7 @@ void TfrmRoom::closeEvent(QCloseEvent* event)
 void TfrmRoom::ShowChatHtml(std::string_view html, int32_t publicPane, int32_t category)
 {
     frameChatView->ShowChatHtml(html, publicPane == ViewPanePublic, category);
+    if (publicPane != ViewPanePublic && FCommands) FCommands->SystemLineShown(html);
 }
 
 void TfrmRoom::ShowRoomMessage(std::string_view text)
@@ -580,6 +622,7 @@ void TfrmRoom::UserEntered(uint32_t userId, std::string_view name, int face, int
     }
     UserList->AddUser(static_cast<int32_t>(userId), name, face, role, vipLevel, weekStar, micType, camera, hidden,
                       chatBanned, FQuenry.Seals.SealPicture(seal));
+    UserList->SetSealNumber(static_cast<int32_t>(userId), seal);
 }
 
 void TfrmRoom::UserLeft(uint32_t userId)
@@ -647,6 +690,7 @@ void TfrmRoom::UserChatBan(uint32_t userId, bool banned)
 void TfrmRoom::UserSealChanged(uint32_t userId, int32_t seal)
 {
     UserList->SetSeal(static_cast<int32_t>(userId), seal < 0 ? -1 : FQuenry.Seals.SealPicture(seal));
+    UserList->SetSealNumber(static_cast<int32_t>(userId), seal);
 }
 
 void TfrmRoom::RevertCastleRoles()
@@ -683,9 +727,165 @@ void TfrmRoom::OpenLoudspeaker()
     FLaba->raise();
     FLaba->activateWindow();
 }
-void TfrmRoom::OpenSystemNotice() {}
-void TfrmRoom::OpenRoomNotice() {}
-void TfrmRoom::OpenIconLegend() {}
+void TfrmRoom::OpenSystemNotice()
+{
+    // Made once and shown again; the window goes with the room.
+    if (!FSystemNotice) {
+        FSystemNotice = new TfrmNotice(TNoticeKind::System, FQuenry.ChatProfile(), FQuenry.UserFonts.SystemNoticeFont,
+                                       FQuenry.UserConfigPath, nullptr, this);
+        FSystemNotice->OnBox = [this](const QString& text, const QString& caption, TBoxIcon icon) {
+            FQuenry.Dialogs().MessageBox(FSystemNotice, text, caption, icon);
+        };
+    }
+    FSystemNotice->FOnSend = [this](const std::string& text) {
+        if (IClientEngine* engine = Engine()) engine->SendSystemMessage(text.c_str());
+    };
+    FSystemNotice->move(geometry().center() - QPoint(FSystemNotice->width() / 2, FSystemNotice->height() / 2));
+    FSystemNotice->show();
+    FSystemNotice->raise();
+    FSystemNotice->activateWindow();
+}
+
+void TfrmRoom::OpenRoomNotice()
+{
+    if (!FRoomNotice) {
+        FRoomNotice = new TfrmNotice(TNoticeKind::Room, FQuenry.ChatProfile(), FQuenry.UserFonts.RoomNoticeFont,
+                                     FQuenry.UserConfigPath, &FQuenry.EmotionPicker(), this);
+        FRoomNotice->OnBox = [this](const QString& text, const QString& caption, TBoxIcon icon) {
+            FQuenry.Dialogs().MessageBox(FRoomNotice, text, caption, icon);
+        };
+    }
+    FRoomNotice->FOnSend = [this](const std::string& text) {
+        if (IClientEngine* engine = Engine()) engine->SendRoomNotice(text.c_str());
+    };
+    FRoomNotice->move(geometry().center() - QPoint(FRoomNotice->width() / 2, FRoomNotice->height() / 2));
+    FRoomNotice->show();
+    FRoomNotice->raise();
+    FRoomNotice->activateWindow();
+}
+
+void TfrmRoom::OpenIconLegend()
+{
+    QByteArray gif;
+    QPixmap picture;
+    if (FQuenry.ResDll.LoadGif(gif, QStringLiteral("icoinfos"), QStringLiteral("GIF"))) picture.loadFromData(gif);
+    QPointer<TfrmIcoInfo> legend = new TfrmIcoInfo(picture, this);
+    FQuenry.Dialogs().ExecModal(legend);
+    // Made for this one use.
+    if (legend) legend->deleteLater();
+}
+
+void TfrmRoom::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4)
+{
+    // Shown modally after the engine's report has returned: the window must not
+    // wait inside the engine's frame handler.
+    QPointer<TfrmRoom> self(this);
+    QTimer::singleShot(0, this, [self, userId, points, coins, ip4] {
+        if (!self || self->FClosing) return;
+        if (!self->FUserInfo) self->FUserInfo = new TfrmUserInfo(&self->FQuenry.FaceList, self);
+        std::optional<TDetailsRecord> record;
+        if (const TUserItem* user = self->UserList->FindUser(static_cast<int32_t>(userId)))
+            record = TDetailsRecord{user->Name, user->Role, user->VipLevel, user->Face};
+        self->FUserInfo->ShowDetails(userId, points, coins, ip4, record ? &*record : nullptr);
+        // A second answer while the window is up only refills it.
+        if (!self->FUserInfo->isVisible()) self->FQuenry.Dialogs().ExecModal(self->FUserInfo);
+    });
+}
+
+// ---------------------------------------------------------------- member menu host
+
+const TUserItem* TfrmRoom::FindMember(uint32_t userId)
+{
+    return UserList->FindUser(static_cast<int32_t>(userId));
+}
+
+void TfrmRoom::ChooseGiftReceiver(uint32_t userId, const std::string& name)
+{
+    SelectGiftReceiver(userId, name);
+}
+
+void TfrmRoom::ChooseChatTarget(uint32_t userId, const std::string& name)
+{
+    frameChatView->AddTarget(userId, name);
+    frameChatView->hceChat()->FocusEdit();
+}
+
+// The gift windows are not part of the room window yet: the menu items and the
+// gift panel's events that open them are noted in the log.
+void TfrmRoom::OpenGiftWithMessage(uint32_t userId, const std::string&)
+{
+    WriteLog("The message gift window is not part of this program yet (user " + std::to_string(userId) + ").");
+}
+
+void TfrmRoom::OpenCheque(uint32_t userId, const std::string&)
+{
+    WriteLog("The cheque window is not part of this program yet (user " + std::to_string(userId) + ").");
+}
+
+void TfrmRoom::OpenGroupGift()
+{
+    WriteLog("The group gift window is not part of this program yet.");
+}
+
+void TfrmRoom::OpenSeal(uint32_t userId, const std::string& name)
+{
+    OpenSeal(userId, FromGbk(name));
+}
+
+void TfrmRoom::OpenSeal(uint32_t userId, const QString& userName)
+{
+    if (!FSeal) {
+        std::vector<TSealRecord> seals;
+        for (const TSealRecord* seal : FQuenry.Seals.Seals()) seals.push_back(*seal);
+        FSeal = new TfrmSeal(this, std::move(seals), FQuenry.imgSeal, FQuenry.Dialogs());
+        // Put only while the member is still here, through the engine of the moment.
+        FSeal->OnPutSeal = [this](uint32_t id, int32_t seal, const QString& name) {
+            FMemberMenu->PutSeal(id, seal, ToGbk(name));
+        };
+        FSeal->move(geometry().center() - QPoint(FSeal->width() / 2, FSeal->height() / 2));
+    }
+    FSeal->SetTarget(userId, userName);
+    FSeal->show();
+    FSeal->raise();
+    FSeal->activateWindow();
+}
+
+int TfrmRoom::OpenClearSeal(uint32_t, const std::string&)
+{
+    if (!FClearSeal) FClearSeal = new TfrmClearSeal(this);
+    // The room may close while the question is up (a lost room, a kick).
+    const QPointer<TfrmRoom> alive(this);
+    const int result = FQuenry.Dialogs().ExecModal(FClearSeal);
+    return alive ? result : 0;
+}
+
+void TfrmRoom::OpenClearSeal(uint32_t userId, const QString& userName)
+{
+    const QPointer<TfrmRoom> alive(this);
+    if (OpenClearSeal(userId, ToGbk(userName)) != 1 || !alive) return;
+    if (IClientEngine* engine = Engine()) engine->ClearSeal(userId, ToGbk(userName).c_str());
+}
+
+void TfrmRoom::OpenExchange()
+{
+    const TSessionRecord* self = Self();
+    if (!self) return;
+    if (self->VipLevel <= 1009) {
+        ShowRoomMessage(FrameText(TFrameText::VipOnly));
+        return;
+    }
+    uint32_t amount = 0;
+    auto* exchange = new TfrmExchangeMoney(this, self->Points, FQuenry.Dialogs());
+    exchange->OnExchange = [&amount](uint32_t points) { amount = points; };
+    // The room (and the window with it) may go while the window is up; the
+    // engine may have been replaced.
+    const QPointer<TfrmRoom> alive(this);
+    const QPointer<TfrmExchangeMoney> window(exchange);
+    const int result = FQuenry.Dialogs().ExecModal(exchange);
+    delete window.data();
+    if (!alive || result != 1 || amount == 0) return;
+    if (IClientEngine* engine = Engine()) engine->ExchangePoints(amount);
+}
 
 void TfrmRoom::StartShake()
 {
@@ -732,7 +932,8 @@ void TfrmRoom::changeEvent(QEvent* event)
 bool TfrmRoom::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == UserList && event->type() == QEvent::Resize)
-        btnLookMe->move(UserList->width() - btnLookMe->width() - 4, 3);
+        btnLookMe->move(UserList->width() - btnLookMe->width() - 4,
+                        std::max(0, (UserList->Tabs()->height() - btnLookMe->height()) / 2));
     if (watched == pnlTop) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/room/ChatFrameHost.h"
+#include "client/roommenu/MemberMenuHost.h"
 #include "client/shell/RoomEngineLoader.h"
 #include "client/shell/RoomRules.h"
 #include "client/shell/RoomWindowInf.h"
@@ -32,6 +33,13 @@ class QTimer;
 class QToolButton;
 class TChatHorn;
 class TChatRoomActions;
+class TMemberMenu;
+class TRoomCommands;
+class TfrmClearSeal;
+class TfrmIcoInfo;
+class TfrmNotice;
+class TfrmSeal;
+class TfrmUserInfo;
 class TRollingTipPanel;
 class TfrmLaba;
 class THTMLRoomNote;
@@ -58,7 +66,7 @@ struct TRoomParts {
     TRoomEngineLoaderFactory EngineLoader;
 };
 
-class TfrmRoom : public QWidget, public IRoomWindow, public IChatFrameHost {
+class TfrmRoom : public QWidget, public IRoomWindow, public IChatFrameHost, public IMemberMenuHost {
     Q_OBJECT
 
 public:
@@ -78,6 +86,7 @@ public:
     void SetOnClosed(std::function<void(IRoomWindow*)> onClosed) override { FOnClosed = std::move(onClosed); }
     void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
                const std::string& roomPassword) override;
+    void SetPasswordDigest(const std::string& digest) override { FLoginInfo.PasswordDigest = digest; }
 
     // Fills the engine's server list from the window's and enters the room.
     void ConnectRoom();
@@ -100,6 +109,18 @@ public:
     void OpenRoomNotice() override;
     void OpenIconLegend() override;
 
+    // IMemberMenuHost
+    IClientEngine* CurrentEngine() override { return Engine(); }
+    const TUserItem* FindMember(uint32_t userId) override;
+    void ChooseGiftReceiver(uint32_t userId, const std::string& name) override;
+    void ChooseChatTarget(uint32_t userId, const std::string& name) override;
+    void OpenGiftWithMessage(uint32_t userId, const std::string& name) override;
+    // The menu's seal windows (names in GBK); the clear-seal question only asks.
+    void OpenSeal(uint32_t userId, const std::string& name) override;
+    int OpenClearSeal(uint32_t userId, const std::string& name) override;
+    void OpenCheque(uint32_t userId, const std::string& name) override;
+    void OpenGroupGift() override;
+
     // The engine of the moment (nil without one) and its records.
     IClientEngine* Engine() const { return FEngine ? *FEngine : nullptr; }
     const TSessionRecord* Self() const;
@@ -115,6 +136,23 @@ public:
     TChatRoomActions& ChatActions() const { return *FChatActions; }
     // The loudspeaker window once opened, else nil.
     TfrmLaba* frmLaba() const { return FLaba; }
+    TMemberMenu& MemberMenu() const { return *FMemberMenu; }
+    TRoomCommands& Commands() const { return *FCommands; }
+    // The small windows once opened, else nil.
+    TfrmNotice* frmRoomNotice() const { return FRoomNotice; }
+    TfrmNotice* frmSystemNotice() const { return FSystemNotice; }
+    TfrmUserInfo* frmUserInfo() const { return FUserInfo; }
+
+    // The seal window for a member (made once, shown again); a seal chosen
+    // there is put with `PutSeal`.
+    void OpenSeal(uint32_t userId, const QString& userName);
+    // The clear-seal question for a member; "确定" sends `ClearSeal`.
+    void OpenClearSeal(uint32_t userId, const QString& userName);
+    // The points exchange with the member's points (VIP members only; others
+    // read why in the private pane); the accepted number goes to `ExchangePoints`.
+    void OpenExchange() override;
+    // The seal window once opened, else nil.
+    TfrmSeal* frmSeal() const { return FSeal; }
 
     // Controls.
     QFrame* pnlTop;
@@ -135,6 +173,8 @@ public:
     QToolButton* btnLookMe;
     QFrame* pnlHorn;
     TChatHorn* ChatHorn;
+    QToolButton* btnAddCards;
+    QToolButton* btnModifyInfo;
     QFrame* pnlGift;
     QLabel* lbPoints;
     QLabel* lbCoins;
@@ -180,6 +220,7 @@ private:
     void UserMicChanged(uint32_t userId, int micType);
     void UserRoleChanged(uint32_t userId, int role);
     void UserProfileChanged(uint32_t userId, std::string_view name, int face);
+    void ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4);
     void RoomNameChanged(uint32_t roomId, std::string_view name);
     void PrivateMicDropped(uint32_t hostId, std::string_view hostName);
     void ConnectionLost(std::string_view text, bool reconnect);
@@ -207,6 +248,13 @@ private:
     IClientEngine** FEngine = nullptr;
     TChatRoomActions* FChatActions = nullptr;
     TfrmLaba* FLaba = nullptr;
+    TMemberMenu* FMemberMenu = nullptr;
+    TRoomCommands* FCommands = nullptr;
+    TfrmNotice* FRoomNotice = nullptr;
+    TfrmNotice* FSystemNotice = nullptr;
+    TfrmUserInfo* FUserInfo = nullptr;
+    TfrmSeal* FSeal = nullptr;
+    TfrmClearSeal* FClearSeal = nullptr;
 
     TRoomLoginInfo FLoginInfo;
     std::vector<std::string> FRoomServers;  // decimal texts of the IPv4 values, in the hall's order

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string_view>
 
+#include "client/desktop/WhisperReminder.h"
 #include "client/shell/RoomForm.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
@@ -43,6 +44,8 @@ int32_t TRoomViewSink::QueryInterface(const GUID& iid, void** out)
 void TRoomViewSink::ShowMessage(const char* html, int32_t publicPane, int32_t category)
 {
     Guarded("ShowMessage", [&] { FRoom.ShowChatHtml(Text(html), publicPane, category); });
+    // A line to the member comes just before its OnPrivateChat.
+    if (publicPane == ViewPanePrivate && category == ViewCategoryToSelf) FLastLineToSelf = Text(html);
 }
 
 void TRoomViewSink::OnRoomEntered(const char* roomName, const char*, uint32_t roomId, int32_t coins, int32_t points,
@@ -106,10 +109,13 @@ void TRoomViewSink::OnUserProfileChanged(uint32_t userId, const char* name, uint
     Guarded("OnUserProfileChanged", [&] { FRoom.UserProfileChanged(userId, Text(name), face); });
 }
 
-// The member-details window, the mic frames, the gift statistics and the
-// private-mic viewer list are not part of the room window yet: their reports
-// have nothing to show.
-void TRoomViewSink::ShowUserInfo(uint32_t, int32_t, int32_t, uint32_t) {}
+void TRoomViewSink::ShowUserInfo(uint32_t userId, int32_t points, int32_t coins, uint32_t ip4)
+{
+    Guarded("ShowUserInfo", [&] { FRoom.ShowUserInfo(userId, points, coins, ip4); });
+}
+
+// The mic frames, the gift statistics and the private-mic viewer list are not
+// part of the room window yet: their reports have nothing to show.
 
 void TRoomViewSink::OnRoomNameChanged(uint32_t roomId, const char* name)
 {
@@ -133,9 +139,13 @@ void TRoomViewSink::OnConnectionLost(const char* text, int32_t reconnect)
     Guarded("OnConnectionLost", [&] { FRoom.ConnectionLost(Text(text), reconnect != 0); });
 }
 
-void TRoomViewSink::OnPrivateChat(uint32_t senderId, const char* senderName, int32_t)
+void TRoomViewSink::OnPrivateChat(uint32_t senderId, const char* senderName, int32_t privateFlag)
 {
     Guarded("OnPrivateChat", [&] { FRoom.PrivateChat(senderId, Text(senderName)); });
+    if (privateFlag != 0)
+        Guarded("OnPrivateChat", [&] {
+            WhisperReminder().Remind(&FRoom, FromGbk(Text(senderName)), FromGbk(FLastLineToSelf));
+        });
 }
 
 void TRoomViewSink::ShowColorWord(const char* senderName, const char* targetName, const char* message,

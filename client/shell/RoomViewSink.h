@@ -67,4 +67,5 @@ public:
 private:
     TfrmRoom& FRoom;
     std::string FGiftUnit;  // the last unit handed out, valid until the next call
+    std::string FLastLineToSelf;  // GBK, for the desktop reminder of a whisper
 };

@@ -24,6 +24,9 @@ public:
     virtual void SetOnClosed(std::function<void(IRoomWindow*)> onClosed) = 0;
     virtual void Enter(uint32_t roomId, uint32_t userId, bool hidden, uint16_t port, const std::string& passwordDigest,
                        const std::string& roomPassword) = 0;
+    // The member's password digest changed (the server accepted a new password):
+    // the next sign-in uses it.
+    virtual void SetPasswordDigest(const std::string& /*digest*/) {}
 };
 
 // What a room window may ask of the hall while it is being created.
@@ -34,6 +37,9 @@ public:
     virtual void SetHintText(const QString& text) = 0;
     // The room is up (or gave up): the hint hides and the hall is usable again.
     virtual void HideHint() = 0;
+    // The server accepted the member's new password digest: the whole program
+    // (hall pages, bank, every room's next sign-in) uses it from now on.
+    virtual void PasswordDigestChanged(const std::string& /*digest*/) {}
 };
 
 // Makes a room window owned by the hall; throws (or returns nullptr) when it

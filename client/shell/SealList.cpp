@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+#include <optional>
+
 #include "client/shell/ImageList.h"
 #include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
@@ -24,6 +27,38 @@ QString PictureFile(const QString& folder, int32_t id, const char* extension)
     return {};
 }
 
+// The entries 1 to count in order: the section of each that the file has, and
+// one entry of defaults (no section) where the file skips a number. Only the
+// sections that exist are visited, so a Count of two billion costs no more
+// than the file's own sections; further skipped numbers would repeat the same
+// defaults and add nothing.
+std::vector<std::optional<std::string>> CatalogueEntries(const TIniFile& ini, int count)
+{
+    std::vector<int> present;
+    for (const std::string& name : ini.ReadSections()) {
+        if (name.empty() || name.size() > 10 || name[0] == '0') continue;
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const long long k = std::stoll(name);
+        if (k <= count) present.push_back(static_cast<int>(k));
+    }
+    std::sort(present.begin(), present.end());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+
+    std::vector<std::optional<std::string>> entries;
+    int next = 1;
+    bool defaultsGiven = false;
+    for (int k : present) {
+        if (k > next && !defaultsGiven) {
+            entries.emplace_back(std::nullopt);
+            defaultsGiven = true;
+        }
+        entries.emplace_back(std::to_string(k));
+        next = k + 1;
+    }
+    if (next <= count && !defaultsGiven) entries.emplace_back(std::nullopt);
+    return entries;
+}
+
 }  // namespace
 
 TSealList::TSealList(TImageList& pngs, TImageList& bitmaps) : FPngs(pngs), FBitmaps(bitmaps) {}
@@ -39,16 +74,18 @@ void TSealList::LoadSeals(const QString& sealFolder)
     }
     TIniFile ini(path);
     const int count = ini.ReadInteger("Count", "Count", 0);
-    for (int k = 1; k <= count; ++k) {
-        const std::string section = std::to_string(k);
+    for (const std::optional<std::string>& section : CatalogueEntries(ini, count)) {
         TSealRecord seal;
-        seal.Id = ini.ReadInteger(section, "ID", 101);
-        seal.Kind = static_cast<int16_t>(ini.ReadInteger(section, "Type", 1));
-        seal.Name = ini.ReadString(section, "Name", "");
-        if (seal.Name.size() > MaxNameBytes) seal.Name.resize(MaxNameBytes);
-        seal.Price = ini.ReadInteger(section, "Value", 500);
-        seal.Duration = ini.ReadInteger(section, "Time", 50);
-        seal.Number = seal.Kind * 1000 + seal.Id;
+        if (section) {
+            seal.Id = ini.ReadInteger(*section, "ID", 101);
+            seal.Kind = static_cast<int16_t>(ini.ReadInteger(*section, "Type", 1));
+            seal.Name = ini.ReadString(*section, "Name", "");
+            if (seal.Name.size() > MaxNameBytes) seal.Name.resize(MaxNameBytes);
+            seal.Price = ini.ReadInteger(*section, "Value", 500);
+            seal.Duration = ini.ReadInteger(*section, "Time", 50);
+        }
+        seal.Number = static_cast<int32_t>(int64_t{seal.Kind} * 1000 + seal.Id);
+        if (FSeals.count(seal.Number)) continue;
         // Each record keeps the index of its own bitmap, so an entry without
         // one cannot shift the pictures of the entries after it.
         const QString bitmap = PictureFile(FFolder, seal.Id, "bmp");
@@ -57,7 +94,8 @@ void TSealList::LoadSeals(const QString& sealFolder)
             FBitmaps.Add(image);
             seal.BitmapIndex = FBitmaps.Count() - 1;
         }
-        if (FSeals.emplace(seal.Number, seal).second) FOrder.push_back(seal.Number);
+        FSeals.emplace(seal.Number, seal);
+        FOrder.push_back(seal.Number);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "client/desktop/QtTranslations.h"
+#include "client/desktop/WebProcesses.h"
+#include "client/desktop/WebWarmer.h"
 #include "client/room/SecureScheme.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginForm.h"
@@ -25,12 +28,14 @@ int RunClient(int argc, char** argv)
     TShellApplication::InstallTerminateHandler();
     RegisterWebSchemes();
     RegisterSecureWebScheme();
+    ShareWebRenderers();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     // 2. The application object. Windows own their taskbar buttons; the hall
     //    is the last window, so closing it ends the loop.
     TShellApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Solvane"));
+    InstallQtTranslations(app);
     SetApplication(&app);
 
     int result = 0;
@@ -50,6 +55,8 @@ int RunClient(int argc, char** argv)
         // 7. Signed in: the hall shows and the loop runs until it closes.
         if (login.exec() == 1) {
             hall.ShowHall();
+            // While the hall is idle, the page process of the room windows starts.
+            TWebWarmer warmer(quenry.ChatProfile());
             result = app.exec();
         }
         // Leaving the scope closes every window before the context goes.

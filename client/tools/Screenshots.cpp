@@ -1,18 +1,23 @@
-// Takes the pictures of the README: the login window and the hall after a
-// sign-in, drawn offscreen against a running devserver. Usage:
+// Takes the pictures of the README: the login window, the hall after a
+// sign-in, the personal bank opened from the hall and the seal window, drawn
+// offscreen against a running devserver. Usage:
 //   client_screenshots <output folder> [account] [password]
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <functional>
 
+#include "client/bank/PersonBankForm.h"
+#include "client/seals/SealForm.h"
 #include "client/shell/Dialogs.h"
 #include "client/shell/HallForm.h"
 #include "client/shell/LoginExchange.h"
@@ -21,6 +26,7 @@
 #include "client/shell/Quenry.h"
 #include "client/shell/WebPages.h"
 #include "client/tools/ToolSupport.h"
+#include "shared/ProgramFolder.h"
 
 namespace {
 
@@ -71,6 +77,33 @@ int main(int argc, char** argv)
     Wait([&] { return hall.lstNavigate->count() > 0 && !hall.wbHall->page()->isLoading(); }, 15000);
     Settle(1500);
     ok = Save(&hall, out + QStringLiteral("/hall.png")) && ok;
+
+    // The bank from the hall's "银行", after the member typed the password.
+    hall.btnPersonBank->click();
+    auto* bank = hall.findChild<TfrmPersonBank*>();
+    const QString done = QStringLiteral("您请求的操作已经成功完成！");
+    if (bank && Wait([&] { return bank->edtPassword->isEnabled() && !bank->Busy(); }, 15000)) {
+        bank->edtPassword->setText(password);
+        bank->Refresh();
+        Wait([&] { return bank->lbStatus->text() == done; }, 15000);
+        bank->edtAmount->setText(QStringLiteral("10000"));
+        Settle(300);
+        ok = Save(bank, out + QStringLiteral("/bank.png")) && ok;
+        bank->close();
+    } else {
+        std::fprintf(stderr, "client_screenshots: the bank did not answer; no picture of it\n");
+        ok = false;
+    }
     hall.hide();
+
+    // The seal window with the shipped seals, for another member.
+    quenry.Seals.LoadSeals(ProgramFolder() + QStringLiteral("Seal/"));
+    std::vector<TSealRecord> seals;
+    for (const TSealRecord* seal : quenry.Seals.Seals()) seals.push_back(*seal);
+    TfrmSeal seal(nullptr, std::move(seals), quenry.imgSeal, quenry.Dialogs());
+    seal.SetTarget(10006, QStringLiteral("小蓝"));
+    seal.show();
+    Settle(300);
+    ok = Save(&seal, out + QStringLiteral("/seal.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -35,15 +35,16 @@ public:
     void HideHint() override {}
 };
 
-// Turns the event loop until done() holds or ms have passed; done() as it is then.
-inline bool Wait(const std::function<bool()>& done, int ms)
+// Turns the event loop until done() holds or ms have passed (looking every tickMs); done()
+// as it is then.
+inline bool Wait(const std::function<bool()>& done, int ms, int tickMs = 20)
 {
     QEventLoop loop;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
-    tick.start(20);
+    tick.start(tickMs);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     if (!done()) loop.exec();
     return done();

@@ -50,6 +50,8 @@ public:
     bool Running() const { return FRunning; }
     QString Output() { return FProcess ? QString::fromLocal8Bit(FProcess->readAll()) : QString(); }
     QString WebBase() const { return QStringLiteral("http://127.0.0.1:%1/").arg(HttpPort); }
+    // The server's data folder (its database lives there).
+    QString DataPath() const { return FData.path(); }
 
     // Points a program folder's addresses and login server list at this server.
     void Configure(TTempProgramFolder& folder) const

@@ -77,6 +77,22 @@ TEST(HallList, RejectsMalformedDocuments)
     }
 }
 
+TEST(HallList, TotalOfEveryReadableCall)
+{
+    const std::pair<QByteArray, std::optional<QString>> cases[] = {
+        {Doc(Area(1, "a", 1, 1), "56"), QStringLiteral("56")},
+        // Categories that are rejected do not hide the total.
+        {Doc(Area(1, "a", 1, 1).replace("\"count\":1", "\"count\":\"many\""), "57"), QStringLiteral("57")},
+        {"response({\"total\":\"58\",\"area\":{}})", QStringLiteral("58")},
+        {"response({\"area\":[]})", QString()},
+        {"", std::nullopt},
+        {"callback({\"total\":1,\"area\":[]})", std::nullopt},
+        {"response({\"total\":1,\"area\":[", std::nullopt},
+        {"response([1,2])", std::nullopt},
+    };
+    for (const auto& [doc, total] : cases) EXPECT_EQ(HallListTotal(doc), total) << doc.toStdString();
+}
+
 class NavigateTest : public ::testing::Test {
 protected:
     QListWidget List;
@@ -114,10 +130,14 @@ TEST_F(NavigateTest, MergeAddsUpdatesAndRemovesKeepingPlaces)
     EXPECT_EQ(Manager.Items()[0].ItemId, 4);  // document order in the kept list
     EXPECT_EQ(Manager.ItemOf(List.item(2))->Name, QStringLiteral("D"));
 
-    // A malformed document and one with an empty area change nothing.
+    // A malformed document and one with an empty area change no category; the total of
+    // a readable call shows all the same.
     Feed("response({\"total\":1,\"area\":[{\"itemid\":\"x\"}]})");
-    Feed(Doc(""));
+    EXPECT_EQ(Count.text(), QStringLiteral("1"));
+    Feed(Doc("", "2"));
+    EXPECT_EQ(Count.text(), QStringLiteral("2"));
     Feed("garbage");
+    EXPECT_EQ(Count.text(), QStringLiteral("2"));
     EXPECT_EQ(Titles(), (QStringList{"B2", "C", "D"}));
 }
 
@@ -228,7 +248,7 @@ public:
     QWidget Widget;
     uint32_t Id = 0;
     std::vector<std::pair<uint32_t, uint16_t>> Servers;
-    int Interval = 15000;
+    int Interval = 0;  // not set by the hall
     bool Entered = false;
     uint32_t User = 0;
     bool Hidden = false;
@@ -253,6 +273,7 @@ public:
         Digest = digest;
         RoomPassword = roomPassword;
     }
+    void SetPasswordDigest(const std::string& digest) override { Digest = digest; }
 };
 
 class HallWindowTest : public ::testing::Test {
@@ -386,6 +407,23 @@ TEST_F(HallWindowTest, RoomLinkOpensTheRoomWithItsArguments)
     EXPECT_EQ(Rooms.size(), 3u);
 }
 
+TEST_F(HallWindowTest, APasswordChangedInARoomCountsForTheWholeProgram)
+{
+    SignIn(1, 1030);
+    Click("room:1234,0,9000,0");
+    ASSERT_EQ(Rooms.size(), 1u);
+    const std::string changed(32, 'a');
+    Hall->PasswordDigestChanged(changed);
+    EXPECT_EQ(Rooms[0]->Digest, changed) << "open rooms sign in again with it";
+    EXPECT_EQ(Hall->PasswordDigest(), changed) << "hall pages and the bank use it";
+    Click("room:77,0,9000,0");
+    ASSERT_EQ(Rooms.size(), 2u);
+    EXPECT_EQ(Rooms[1]->Digest, changed);
+    // A new sign-in goes by the password typed for it.
+    SignIn(1, 1030);
+    EXPECT_EQ(Hall->PasswordDigest(), Digest());
+}
+
 TEST_F(HallWindowTest, LimitMessageForOtherRoles)
 {
     SignIn(5, 0);
@@ -493,6 +531,7 @@ TEST_F(HallWindowTest, ShowingStartsTheListAndTheSearchHint)
     Pages.Pages["/c"] = {200, "text/html", "<html>c</html>"};
     SignIn(1, 0);
     Hall->ShowHall();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("大厅(欢乐室主)"));
     EXPECT_EQ(Hall->edtSearch->text(), QStringLiteral("房间号 / 名称"));
     ASSERT_TRUE(WaitFor([&] { return Hall->lstNavigate->count() == 1; }));
     EXPECT_EQ(Hall->lbCount->text(), QStringLiteral("128"));

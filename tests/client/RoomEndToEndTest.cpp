@@ -34,44 +34,13 @@
 #include "shared/FormatInfo.h"
 #include "shared/TickClock.h"
 #include "tests/client/DevServerFixture.h"
+#include "tests/client/InProcessEngine.h"
 #include "tests/client/RoomTestSupport.h"
 
 namespace {
 
-constexpr uint32_t Loopback = 0x0100007F;  // 127.0.0.1 as its bytes lie in memory
+constexpr uint32_t Loopback = LoopbackIp4;
 constexpr uint32_t RoomId = 1001;
-
-// An engine of this process on the program folder's transport library.
-class TInProcessEngineLoader final : public IRoomEngineLoader {
-public:
-    ~TInProcessEngineLoader() override { CloseInstance(); }
-    int CreateInstance() override
-    {
-        CloseInstance();
-        FEngine = TClientEngine::Create(std::make_unique<TTamriskLoader>(BinFolder()));
-        return FEngine ? 1 : 0;
-    }
-    bool CloseInstance() override
-    {
-        if (IClientEngine* engine = std::exchange(FEngine, nullptr)) {
-            engine->Shutdown();
-            engine->Release();
-        }
-        return true;
-    }
-    IClientEngine** Engine() override { return &FEngine; }
-
-private:
-    IClientEngine* FEngine = nullptr;
-};
-
-// The digest a demo member signs in with ("pass" + number).
-std::string DemoDigest(uint32_t id)
-{
-    return QCryptographicHash::hash(QByteArray("pass") + QByteArray::number(id), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
 
 struct TMember {
     TframeChatView* Frame = nullptr;

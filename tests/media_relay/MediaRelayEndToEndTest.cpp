@@ -200,24 +200,52 @@ TEST_F(MediaRelayEndToEndTest, AConsentMicReachesOnlyTheViewersItsHostAccepted)
     EXPECT_EQ(NakOf(viewerPeer->Join(TMediaRole::Receive, host->Id())), TMediaNakReason::NotAccepted);
 }
 
-TEST_F(MediaRelayEndToEndTest, AMemberWhoLeavesTheRoomLosesItsBindings)
+TEST_F(MediaRelayEndToEndTest, AMemberWhoLeavesTheRoomOrIsPutOutLosesItsBindings)
 {
+    auto owner = Enter(10001);
     auto a = Enter(10003);
-    auto b = Enter(10006);
     a->Client.Send(BuildMicRequest(a->Session, 1));
-    ASSERT_TRUE(b->Client.WaitFor(MicChanged));
-    auto aPeer = PeerOf(*a), bPeer = PeerOf(*b);
+    ASSERT_TRUE(owner->Client.WaitFor(MicChanged));
+    auto aPeer = PeerOf(*a);
     ASSERT_TRUE(IsAck(aPeer->Join(TMediaRole::Send, a->Id())));
-    ASSERT_TRUE(IsAck(bPeer->Join(TMediaRole::Receive, a->Id())));
 
-    // The connection ends: the session is gone, so is every binding of it.
-    b->Client.Disconnect();
-    EXPECT_EQ(NakOf(bPeer->NextSignal()), TMediaNakReason::Ended);
-    aPeer->Send(Rtp(a->Id(), 1));
-    TMediaPeer::Settle();
-    EXPECT_TRUE(bPeer->Rtp.empty());
-    // Its token and key no longer open anything: no answer at all.
-    EXPECT_FALSE(bPeer->Join(TMediaRole::Receive, a->Id(), NoPacketWaitMs));
+    enum class TWay { Disconnects, LeavesTheRoom, IsKicked };
+    uint16_t seq = 0;
+    for (TWay way : {TWay::Disconnects, TWay::LeavesTheRoom, TWay::IsKicked}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        auto b = Enter(10006);
+        auto bPeer = PeerOf(*b);
+        ASSERT_TRUE(IsAck(bPeer->Join(TMediaRole::Receive, a->Id())));
+        const TBytes before = Rtp(a->Id(), ++seq);
+        aPeer->Send(before);
+        ASSERT_TRUE(bPeer->WaitForRtp(before));
+
+        switch (way) {
+        case TWay::Disconnects:
+            b->Client.Disconnect();
+            break;
+        case TWay::LeavesTheRoom:
+            b->Client.Send(BuildLeaveRoom(b->Session, b->Room));
+            break;
+        case TWay::IsKicked:
+            owner->Client.Send(BuildManageUser(owner->Session, 1, b->Id()));
+            break;
+        }
+        EXPECT_EQ(NakOf(bPeer->NextSignal()), TMediaNakReason::Ended);
+        aPeer->Send(Rtp(a->Id(), ++seq));
+        TMediaPeer::Settle();
+        EXPECT_EQ(bPeer->Rtp, std::vector<TBytes>{before});
+        // Its token and key no longer open anything: no answer at all.
+        EXPECT_FALSE(bPeer->Join(TMediaRole::Receive, a->Id(), NoPacketWaitMs));
+    }
+
+    // The holder put out: its stream ends for every receiver.
+    auto c = Enter(10007);
+    auto cPeer = PeerOf(*c);
+    ASSERT_TRUE(IsAck(cPeer->Join(TMediaRole::Receive, a->Id())));
+    owner->Client.Send(BuildManageUser(owner->Session, 1, a->Id()));
+    EXPECT_EQ(NakOf(aPeer->NextSignal()), TMediaNakReason::Ended);
+    EXPECT_EQ(NakOf(cPeer->NextSignal()), TMediaNakReason::Ended);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -530,6 +531,27 @@ TEST_F(UserListPanelTest, LongNamesAreCutWithoutSplittingACharacter)
     Panel->AddUser(2, "a" + name.substr(0, 30), 0, 0, 0, 0, 0, false, false, false, -1);
     EXPECT_EQ(Panel->FindUser(2)->Name.size(), 29u);
     EXPECT_EQ(Panel->FindUser(2)->DisplayName, QStringLiteral("a") + QString(14, QChar(0x5F20)));
+}
+
+TEST_F(UserListPanelTest, RowsFitBesideTheScrollBarWithoutScrollingSideways)
+{
+    // Narrower than the columns plus any vertical bar: the id column gives way.
+    Panel->resize(UserListColumns::RowWidth + 5, 300);
+    Panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel.get()));
+    for (int id = 1; id <= 40; ++id) Add({.id = id, .name = "member"});
+    QApplication::processEvents();
+    QListView* view = Panel->ListView();
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_LT(view->viewport()->width(), UserListColumns::RowWidth);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    // The last row is wholly in sight at the bottom, its id column starting on screen.
+    view->scrollToBottom();
+    const QRect last = view->visualRect(Panel->Model()->index(39));
+    EXPECT_LE(last.bottom(), view->viewport()->rect().bottom());
+    EXPECT_EQ(last.left(), 0);
+    EXPECT_LT(UserListColumns::Left(UserListColumns::Id) + 40, view->viewport()->width());
 }
 
 } // namespace

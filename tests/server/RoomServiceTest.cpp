@@ -615,7 +615,7 @@ TEST_F(RoomServiceTest, PaidPropsChargeTheirPriceAndReachTheirAudience)
     EXPECT_EQ(ShortText(*horn, 72), Gbk("大家好"));
 
     // A seal, then its removal.
-    sender->Client.Send(BuildSealPut(sender->Session, room, 10006, "", 3102));
+    sender->Client.Send(BuildSealPut(sender->Session, room, 10006, "", 3105));
     std::optional<TBytes> sealPaid = sender->Client.WaitFor(SealPutResult);
     ASSERT_TRUE(sealPaid);
     EXPECT_EQ(At<uint32_t>(*sealPaid, 20), 0u);
@@ -626,11 +626,11 @@ TEST_F(RoomServiceTest, PaidPropsChargeTheirPriceAndReachTheirAudience)
     ASSERT_EQ(applied->size(), 102u);
     EXPECT_EQ(At<int32_t>(*applied, 20), 10002);
     EXPECT_EQ(At<uint32_t>(*applied, 60), 10006u);
-    EXPECT_EQ(At<int32_t>(*applied, 98), 3102);
+    EXPECT_EQ(At<int32_t>(*applied, 98), 3105);
     sender->Client.Send(BuildSealClear(sender->Session, room, 10006, ""));
     std::optional<TBytes> cleared = target->Client.WaitFor(SealCleared);
     ASSERT_TRUE(cleared);
-    EXPECT_EQ(At<int32_t>(*cleared, 98), 3102);
+    EXPECT_EQ(At<int32_t>(*cleared, 98), 3105);
     EXPECT_EQ(Coins(10002), 2000000 - 2000 - 1000 - 10000);
 
     // A cheque of 50 ten-thousands moves 500,000 coins.
@@ -1050,6 +1050,13 @@ TEST_F(RoomServiceTest, ProfileChangesNeedTheCurrentPassword)
     ASSERT_TRUE(refused);
     ASSERT_EQ(refused->size(), 125u);
     EXPECT_EQ(ShortText(*refused, 24), ServerText(TServerText::ProfilePasswordWrong));
+
+    // An empty password is refused and the old one stays.
+    member->Client.Send(BuildModifyProfile(member->Session, DemoDigest(10006), "x", PasswordDigest(""), 3));
+    std::optional<TBytes> empty = member->Client.WaitFor(ModifyProfileResult);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(ShortText(*empty, 24), ServerText(TServerText::ProfilePasswordEmpty));
+    EXPECT_EQ(Store().GetMember(10006)->Face, 6) << "nothing of a refused change is kept";
 
     member->Client.Send(BuildModifyProfile(member->Session, DemoDigest(10006), Gbk("新名字"), newDigest, 0));
     std::optional<TBytes> done = member->Client.WaitFor(ModifyProfileResult);
