@@ -62,7 +62,7 @@ std::string AudioDescription(const TMediaProfile& profile, const std::string& pr
         // The queues let the mixer wait for the later of the two sound server clocks.
         const std::string queue = "queue max-size-buffers=0 max-size-bytes=0 max-size-time=200000000 leaky=downstream ! ";
         d = mic + queue + "recmix. audioconvert name=monin ! audioresample ! " + raw + " ! volume name=monvol ! " + queue
-            + "recmix. audiomixer name=recmix latency=40000000 ! " + raw + " ! ";
+            + "recmix. audiomixer name=recmix ! " + raw + " ! ";
     } else {
         d = mic;
     }

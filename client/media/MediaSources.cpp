@@ -44,7 +44,11 @@ GstElement* TDeviceSources::MakeMonitor()
     for (const TDeviceEntry& e : FDevices.Devices(TDeviceKind::Speaker))
         if (!choice.Id.empty() && e.Id == choice.Id) device = e.Id + ".monitor";
     GstElement* e = MakeElement("pulsesrc");
-    g_object_set(e, "device", device.c_str(), "latency-time", gint64(10000), "buffer-time", gint64(20000), nullptr);
+    g_object_set(e, "device", device.c_str(), "latency-time", gint64(10000), "buffer-time", gint64(20000),
+                 "provide-clock", FALSE, nullptr);
+    // Stamped on arrival by the pipeline's clock: its own stamps lag the microphone's by a
+    // varying amount and the mixer would drop them as late.
+    gst_util_set_object_arg(G_OBJECT(e), "slave-method", "re-timestamp");
     return e;
 }
 
@@ -85,7 +89,9 @@ GstElement* TTestSources::MakeMonitor()
 {
     if (FSpeaker == TSpeaker::Silent) return nullptr;
     GstElement* e = MakeElement("pulsesrc");
-    g_object_set(e, "device", "@DEFAULT_MONITOR@", "latency-time", gint64(10000), "buffer-time", gint64(20000), nullptr);
+    g_object_set(e, "device", "@DEFAULT_MONITOR@", "latency-time", gint64(10000), "buffer-time", gint64(20000),
+                 "provide-clock", FALSE, nullptr);
+    gst_util_set_object_arg(G_OBJECT(e), "slave-method", "re-timestamp");
     return e;
 }
 
