@@ -289,8 +289,19 @@ int32_t TClientEngine::OnReceive(uint8_t* data, int32_t len, ITamrisk*)
     return 0;
 }
 
-// A dropped connection shows only as silence: the timer notices it.
-int32_t TClientEngine::OnClosed(ITamrisk*, int32_t) { return -1; }
+// A connection the server or the network ended is lost at once; the report
+// goes out from the next tick, like the silence check's, so that the room
+// window may replace the engine without the transport's call still running.
+int32_t TClientEngine::OnClosed(ITamrisk*, int32_t reason)
+{
+    Guarded("OnClosed", [&] {
+        if (FSession.UserId == 0)
+            return;
+        WriteLog("Client engine: the room server closed the connection (" + std::to_string(reason) + ")");
+        FConnectionClosed = true;
+    });
+    return 0;
+}
 
 void TClientEngine::OnTimer()
 {
@@ -302,12 +313,13 @@ void TClientEngine::OnTimer()
     AddRef();
     Guarded("OnTimer", [&] {
         const uint32_t now = TickCount();
-        if (Elapsed(now, FSession.LastKeepAliveSent, KeepAlivePeriod)) {
+        if (!FConnectionClosed && Elapsed(now, FSession.LastKeepAliveSent, KeepAlivePeriod)) {
             Send(BuildKeepAlive(FSession));
             FSession.LastKeepAliveSent = now;
         }
         FGiftManager->DisplayStep(now, FRoom.GiftDisplayInterval, FLastGiftDisplayTick, FViewSink, GiftLineBuilder);
-        if (Elapsed(now, FSession.LastKeepAliveAnswer, SilenceLimit)) {
+        if (FConnectionClosed || Elapsed(now, FSession.LastKeepAliveAnswer, SilenceLimit)) {
+            FConnectionClosed = false;
             FTimer->stop();
             if (IClientViewSink* view = View())
                 view->OnConnectionLost(Texts().ConnectionLost.c_str(), 1);
@@ -553,6 +565,11 @@ void TClientEngine::DropPrivateViewer(uint32_t userId)
 void TClientEngine::AnswerVideo(uint32_t userId, uint8_t accept)
 {
     Guarded("AnswerVideo", [&] {
+        // Links in chat text could ask for an answer nobody requested.
+        if (!FMessageHandler->TakeVideoRequest(userId)) {
+            WriteLog("Client engine: no viewing request of " + std::to_string(userId) + " to answer");
+            return;
+        }
         Send(BuildVideoAnswer(FSession, userId, accept));
         if (!accept)
             return;

@@ -147,6 +147,7 @@ private:
     uint32_t FLastRoomMessageTick = 0;
     uint32_t FLastGiftDisplayTick = 0;
     uint8_t FCameraFlag = 0;
+    bool FConnectionClosed = false;  // the transport reported the end of a signed-in session
 
     std::unique_ptr<ISoundPlayer> FSoundPlayer;
     TRefCount FRefCount;

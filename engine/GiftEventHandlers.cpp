@@ -171,7 +171,7 @@ void TMessageHandler::Handle(TSealClearResultFrame& f, TBytes) { HandleBalanceAn
 void TMessageHandler::Handle(TExchangeResultFrame& f, TBytes)
 {
     if (f.Refusal.Length > 0) {
-        ShowSystem(f.Refusal.View(), ViewPanePrivate, ViewCategoryOrdinary);
+        ShowSystem(MarkForeignText(f.Refusal.View()), ViewPanePrivate, ViewCategoryOrdinary);
         return;
     }
     FSession->Coins = f.Coins;
@@ -182,7 +182,7 @@ void TMessageHandler::Handle(TExchangeResultFrame& f, TBytes)
 
 void TMessageHandler::Handle(TModifyProfileResultFrame& f, TBytes)
 {
-    ShowSystem(f.Refusal.Length > 0 ? std::string(f.Refusal.View()) : MessageTexts().ProfileChanged, ViewPanePrivate,
+    ShowSystem(f.Refusal.Length > 0 ? MarkForeignText(f.Refusal.View()) : MessageTexts().ProfileChanged, ViewPanePrivate,
                ViewCategoryOrdinary);
 }
 

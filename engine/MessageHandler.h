@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
     // are too short for their command, or whose count or text runs past the
     // end, are logged and dropped; unknown and ignored codes are dropped.
     void HandleFrame(uint8_t* data, int32_t len);
+
+    // Takes the viewing request of `requesterId` that the member was asked to
+    // answer: true only for a request received and not answered yet.
+    bool TakeVideoRequest(uint32_t requesterId);
 
 private:
     using TBytes = std::span<uint8_t>;
@@ -143,4 +148,6 @@ private:
     TGiftManager* FGifts = nullptr;
     IClientViewSink** FView = nullptr;
     ISoundPlayer* FSound = nullptr;
+    // Viewing requests shown with their two answer links and not answered yet.
+    std::set<uint32_t> FVideoRequests;
 };

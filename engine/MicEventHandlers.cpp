@@ -179,9 +179,12 @@ void TMessageHandler::Handle(TVideoRequestInFrame& f, TBytes)
             accept = true;
         else if (ownMic == 3)
             accept = f.VipLevel / 100 >= 10;
-        else if (ownMic == 4)
-            // The host answers through the two links of the line.
+        else if (ownMic == 4) {
+            // The host answers through the two links of the line; only such a
+            // request can be answered.
+            FVideoRequests.insert(f.RequesterId);
             Show(FormatVideoRequest(requesterName, f.RequesterId), ViewPanePrivate, ViewCategoryOrdinary);
+        }
         break;
     }
     if (!accept) return;
@@ -318,3 +321,5 @@ void TMessageHandler::Handle(TUserIpFrame& f, TBytes bytes)
         text = FormatString(t.UserIpNoLocation, {f.SubjectId, MaskIp(IpToText(f.Ip))});
     ShowSystem(text, ViewPanePrivate, ViewCategoryOrdinary);
 }
+
+bool TMessageHandler::TakeVideoRequest(uint32_t requesterId) { return FVideoRequests.erase(requesterId) > 0; }

@@ -152,6 +152,7 @@ void TMessageHandler::Handle(TUserLeftFrame& f, TBytes)
                    ViewCategoryEntrance);
     if (user) PurgeGifts(f.UserId);
     users.Remove(f.UserId);
+    FVideoRequests.erase(f.UserId);
 }
 
 void TMessageHandler::Handle(TUserProfileChangedFrame& f, TBytes)
@@ -273,7 +274,7 @@ void TMessageHandler::Handle(TLoudspeakerFrame& f, TBytes)
 void TMessageHandler::Handle(TServerTextFrame&, TBytes bytes)
 {
     const std::string_view text = ReadTailText(bytes.data(), bytes.size());
-    if (!text.empty()) Show(std::string(text), ViewPanePrivate, ViewCategoryOrdinary);
+    if (!text.empty()) Show(MarkForeignText(text), ViewPanePrivate, ViewCategoryOrdinary);
 }
 
 void TMessageHandler::Handle(TSystemNoticeFrame& f, TBytes)

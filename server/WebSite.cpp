@@ -1,5 +1,7 @@
 #include "server/WebSite.h"
 
+#include "server/UpdateSigner.h"
+
 #include "server/DevStore.h"
 #include "server/GbkCodec.h"
 #include "server/HallListDocument.h"
@@ -212,11 +214,16 @@ TFormFields ParseFormEncoded(const QByteArray& encoded)
 }
 
 TWebSite::TWebSite(TDevStore& store, TWebSiteOptions options, TRoomCount roomCount)
-    : FStore(store), FOptions(std::move(options)), FRoomCount(std::move(roomCount))
+    : FStore(store),
+      FOptions(std::move(options)),
+      FRoomCount(std::move(roomCount)),
+      FSigner(std::make_unique<TUpdateSigner>(FOptions.DataDir))
 {
     if (!FRoomCount)
         FRoomCount = [](uint32_t) { return 0; };
 }
+
+TWebSite::~TWebSite() = default;
 
 TWebResponse TWebSite::Handle(const TWebRequest& request)
 {
@@ -243,6 +250,7 @@ TWebResponse TWebSite::Handle(const TWebRequest& request)
         {"/help.html", &TWebSite::Help, false},
         {"/update/update.ini", &TWebSite::UpdateFile, false},
         {"/update/update.exe", &TWebSite::Updater, false},
+        {"/update/update.exe.sig", &TWebSite::UpdaterSignature, false},
     };
     for (const TRoute& route : Routes) {
         if (request.Path != QLatin1String(route.Path))
@@ -711,5 +719,16 @@ TWebResponse TWebSite::Updater(const TWebRequest&)
 {
     TWebResponse r = Plain("application/octet-stream", UpdaterBytes());
     r.Headers.emplace_back("Content-Disposition", "attachment; filename=\"update.exe\"");
+    return r;
+}
+
+// The updater's Ed25519 signature, beside it: the client starts nothing that does not verify.
+TWebResponse TWebSite::UpdaterSignature(const TWebRequest&)
+{
+    const QByteArray signature = FSigner->Sign(UpdaterBytes());
+    if (signature.isEmpty())
+        return ErrorPage(404, QStringLiteral("更新程序没有签名"));
+    TWebResponse r = Plain("application/octet-stream", signature);
+    r.Headers.emplace_back("Cache-Control", "no-cache");
     return r;
 }

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class TDevStore;
+class TUpdateSigner;
 struct TMember;
 struct TRoomEntry;
 
@@ -36,7 +38,7 @@ struct TWebSiteOptions {
     QString BaseUrl = QStringLiteral("http://127.0.0.1:7480");  // absolute addresses in the hall list
     uint16_t RoomPort = 10086;
     QString ClientVersion = QStringLiteral("1.0.0.1");  // the version the login server requires
-    QString DataDir;  // "update/update.exe" there replaces the built-in updater
+    QString DataDir;  // "update/update.exe" there replaces the built-in updater; "update/signing-key.pem" signs it
 };
 
 // Decoded name/value pairs of "a=1&b=2" (form encoding: "+" is a blank).
@@ -48,6 +50,7 @@ public:
     using TRoomCount = std::function<int(uint32_t roomId)>;
 
     TWebSite(TDevStore& store, TWebSiteOptions options, TRoomCount roomCount);
+    ~TWebSite();
 
     TWebResponse Handle(const TWebRequest& request);
 
@@ -73,6 +76,7 @@ private:
     TWebResponse Help(const TWebRequest&);
     TWebResponse UpdateFile(const TWebRequest&);
     TWebResponse Updater(const TWebRequest&);
+    TWebResponse UpdaterSignature(const TWebRequest&);
 
     TWebResponse CreateVisitor(uint32_t promotionId);
     TWebResponse CreateRegisteredMember(const TFormFields& form, uint32_t promotionId);
@@ -86,4 +90,5 @@ private:
     TDevStore& FStore;
     TWebSiteOptions FOptions;
     TRoomCount FRoomCount;
+    std::unique_ptr<TUpdateSigner> FSigner;
 };

@@ -147,6 +147,8 @@ std::string EscapeHtml(std::string_view text)
             out += "&lt;";
         else if (c == '>')
             out += "&gt;";
+        else if (c == '\x01' || c == '\x02')
+            continue;  // the marks of foreign text in fragments (FormatInfo.h)
         else
             out += c;
     }

@@ -307,6 +307,7 @@ std::string EscapeHtmlAttribute(std::string_view name)
         case '"': out.append("&quot;"); break;
         case '<': out.append("&lt;"); break;
         case '>': out.append("&gt;"); break;
+        case ForeignTextBegin: case ForeignTextEnd: break;
         default: out.push_back(static_cast<char>(c));
         }
     }
@@ -335,6 +336,21 @@ std::string FormatStyledText(std::string_view text)
     while (!style.empty() && static_cast<unsigned char>(style.back()) <= ' ')
         style.remove_suffix(1);
     return t.StyledText.Fill({style, text.substr(0, p)});
+}
+
+std::string MarkForeignText(std::string_view html)
+{
+    if (html.empty())
+        return {};
+    std::string out;
+    out.reserve(html.size() + 2);
+    out += ForeignTextBegin;
+    for (const char c : html) {
+        if (c != ForeignTextBegin && c != ForeignTextEnd)
+            out += c;
+    }
+    out += ForeignTextEnd;
+    return out;
 }
 
 std::string FormatSealImage(int seal)
@@ -395,7 +411,7 @@ std::string FormatSystemMessage(std::string_view text)
 std::string FormatSystemNotice(std::string_view text)
 {
     const TTemplates& t = Templates();
-    return t.SystemNotice.Fill({t.SystemNoticeImage.Fill({FolderGbk()}), text});
+    return t.SystemNotice.Fill({t.SystemNoticeImage.Fill({FolderGbk()}), MarkForeignText(text)});
 }
 
 std::string FormatRoomNotice(std::string_view notice, std::string_view publisherName,
@@ -404,8 +420,8 @@ std::string FormatRoomNotice(std::string_view notice, std::string_view publisher
     const TTemplates& t = Templates();
     std::string name = EscapeHtml(publisherName);
     if (!name.empty() || publisherId != 0)
-        return t.TempNotice.Fill({ExpandEmotions(notice), name, publisherId});
-    return t.RoomNotice.Fill({notice});
+        return t.TempNotice.Fill({MarkForeignText(ExpandEmotions(notice)), name, publisherId});
+    return t.RoomNotice.Fill({MarkForeignText(notice)});
 }
 
 std::string FormatChatLine(std::string_view senderName, std::string_view targetName,
@@ -418,7 +434,7 @@ std::string FormatChatLine(std::string_view senderName, std::string_view targetN
     const std::string r1 = FormatRankIcon(senderRole, senderVip);
     const std::string sender = EscapeHtml(senderName);
     const std::string senderAttr = EscapeHtmlAttribute(senderName);
-    const std::string m = ExpandEmotions(message);
+    const std::string m = MarkForeignText(ExpandEmotions(message));
 
     if (targetId == ownId) {
         const TFormatTemplate& line = whisper ? t.WhisperToMe : t.PublicToMe;
@@ -481,7 +497,7 @@ std::string FormatGiftLine(std::string_view senderName, std::string_view receive
                       EscapeHtmlAttribute(senderName), sender, senderId,
                       FormatSealImage(receiverSeal), FormatRankIcon(receiverRole, receiverVip),
                       receiverId, EscapeHtmlAttribute(receiverName), receiver, count, unitWord,
-                      giftName, pictures, runningTotal, unitWord});
+                      MarkForeignText(giftName), pictures, runningTotal, unitWord});
 }
 
 std::string FormatGiftThanks(std::string_view senderName, std::string_view receiverName,
@@ -489,8 +505,8 @@ std::string FormatGiftThanks(std::string_view senderName, std::string_view recei
                              int64_t senderId, int64_t receiverId, int64_t roomId, int64_t count)
 {
     return Templates().GiftThanks.Fill({senderId, EscapeHtml(senderName), roomId, receiverId,
-                                        EscapeHtml(receiverName), count, unitWord, giftName,
-                                        senderId});
+                                        EscapeHtml(receiverName), count, unitWord,
+                                        MarkForeignText(giftName), senderId});
 }
 
 std::string FormatGiftSystemMessage(std::string_view senderName, std::string_view receiverName,
@@ -526,16 +542,16 @@ std::string FormatLuckyGift(int64_t userId, std::string_view userName, std::stri
 {
     const TTemplates& t = Templates();
     if (isOwn)
-        return t.LuckyGiftOwn.Fill({giftName, multiple, coins});
+        return t.LuckyGiftOwn.Fill({MarkForeignText(giftName), multiple, coins});
     return t.LuckyGift.Fill({userId, EscapeHtmlAttribute(userName), EscapeHtml(userName), userId,
-                             giftName, multiple, coins});
+                             MarkForeignText(giftName), multiple, coins});
 }
 
 std::string FormatLuckyGiftBroadcast(int64_t userId, int64_t roomId, std::string_view userName,
                                      std::string_view giftName, int multiple, int64_t coins)
 {
-    return Templates().LuckyGiftBroadcast.Fill({EscapeHtml(userName), userId, roomId, giftName,
-                                                multiple, coins});
+    return Templates().LuckyGiftBroadcast.Fill({EscapeHtml(userName), userId, roomId,
+                                                MarkForeignText(giftName), multiple, coins});
 }
 
 std::string FormatGiftBanner(std::string_view senderName, std::string_view receiverName,
@@ -547,20 +563,19 @@ std::string FormatGiftBanner(std::string_view senderName, std::string_view recei
     const TTemplates& t = Templates();
     const std::string picture = GiftPicture(giftId);
     std::string attached;
-    if (!message.empty()) {
-        attached.reserve(message.size() + 2);
-        attached.append(" ").append(message).append(" ");
-    }
+    if (!message.empty())
+        attached = MarkForeignText(" " + std::string(message) + " ");
+    const std::string gift = MarkForeignText(giftName);
     const std::string when = MonthDayTimeText(eventTime);
     const std::string sender = EscapeHtml(senderName);
     const std::string receiver = EscapeHtml(receiverName);
     if (partnerFlag) {
         const std::string partner = PartnerPlatformName(partnerCode);
         return t.GiftBannerPartner.Fill({picture, partner, sender, senderId, partner, receiver,
-                                         receiverId, count, unitWord, giftName, attached, when});
+                                         receiverId, count, unitWord, gift, attached, when});
     }
     return t.GiftBanner.Fill({picture, sender, senderId, receiver, receiverId, count, unitWord,
-                              giftName, attached, when});
+                              gift, attached, when});
 }
 
 std::string FormatCastleBanner(std::string_view lordName, std::string_view queenName,
@@ -581,19 +596,19 @@ std::string FormatLoudspeaker(std::string_view senderName, std::string_view mess
 {
     const TTemplates& t = Templates();
     if (senderId <= 0)
-        return t.LoudspeakerSystem.Fill({message, CurrentTime()});
+        return t.LoudspeakerSystem.Fill({MarkForeignText(message), CurrentTime()});
     if (kind == 0) {
         return t.LoudspeakerMember.Fill({FolderGbk(), FormatSealImage(senderSeal),
                                          FormatRankIcon(senderRole, senderVip),
-                                         EscapeHtml(senderName), senderId, ExpandEmotions(message),
-                                         roomId, CurrentTime()});
+                                         EscapeHtml(senderName), senderId,
+                                         MarkForeignText(ExpandEmotions(message)), roomId, CurrentTime()});
     }
     if (kind == 1) {
         const std::string name = EscapeHtml(senderName);
         return t.LoudspeakerPartner.Fill({FolderGbk(), PartnerPlatformCode(partnerCode), senderId,
                                           EscapeHtmlAttribute(senderName),
                                           PartnerPlatformName(partnerCode), roomId, name, senderId,
-                                          ExpandEmotions(message), CurrentTime()});
+                                          MarkForeignText(ExpandEmotions(message)), CurrentTime()});
     }
     return {};
 }

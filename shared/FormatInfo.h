@@ -15,6 +15,17 @@
 #include <string>
 #include <string_view>
 
+// The part of a fragment that a member or the server supplied (chat text,
+// loudspeaker text, gift names and messages, notices, server texts) travels
+// between these two marks; the views let it carry no action links and no
+// element ids, so no foreign text can forge an action of the engine's own
+// markup. The marks never occur in GBK text (no trail byte is this low) and are
+// dropped from what the builders are given.
+inline constexpr char ForeignTextBegin = '\x01';
+inline constexpr char ForeignTextEnd = '\x02';
+// `html` without any marks, between the two marks; empty stays empty.
+std::string MarkForeignText(std::string_view html);
+
 // Common pieces.
 std::string FormatStyledText(std::string_view text);
 std::string FormatSealImage(int seal);

@@ -127,6 +127,46 @@ void AppendBurst(benchmark::State& state)
 }
 BENCHMARK(AppendBurst)->Arg(1)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Chat lines whose member text is marked as foreign, as the engine builds them: the
+// text is sanitized apart from the line's own markup.
+void AppendForeignLines(benchmark::State& state)
+{
+    THtmlChatView& view = View();
+    std::vector<std::string> lines;
+    for (const std::string& fragment : Fragments()) {
+        const std::size_t said = fragment.find("<FONT STYLE=");
+        lines.push_back(said == std::string::npos
+                            ? fragment
+                            : fragment.substr(0, said) + '\x01' + fragment.substr(said, fragment.size() - said - 4) +
+                                  "\x02<BR>");
+    }
+    constexpr int Lines = 200;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < Lines; ++i) {
+            view.AppendHtml(lines[next++ % lines.size()]);
+            QCoreApplication::processEvents();
+        }
+        Spin([&] { return view.Idle(); });
+    }
+    state.SetItemsProcessed(state.iterations() * Lines);
+}
+BENCHMARK(AppendForeignLines)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A megabyte of nested tags in one fragment: the view takes its first 64 KiB only, so
+// this is the longest any one fragment keeps the page busy.
+void AppendHugeFragment(benchmark::State& state)
+{
+    THtmlChatView& view = View();
+    std::string huge;
+    while (huge.size() < 1024 * 1024) huge += "<span><font color=red><b>";
+    for (auto _ : state) {
+        view.AppendHtml(huge);
+        Spin([&] { return view.Idle(); });
+    }
+}
+BENCHMARK(AppendHugeFragment)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Baseline: the same lines as they arrive, one script call each, inserted with no
 // sanitizer and no queue, the page emptied every 150 lines as the view does.
 void BaselineUnsanitized(benchmark::State& state)

@@ -102,6 +102,7 @@ void TfrmLaba::SendAction()
             if (OnWarning) OnWarning(QStringLiteral("您输入的字数超过最大字符限制！"), QStringLiteral("提示"));
             return;
         }
+        if (CanSend && !CanSend()) return;
         const bool world = FWorldLaba->isChecked();
         const std::string html = FEdit->GetChatHtml();
         if (!html.empty() && OnSendLaba) OnSendLaba(html, world);

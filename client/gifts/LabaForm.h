@@ -54,6 +54,9 @@ public:
     QRadioButton* rbWorldLaba() const { return FWorldLaba; }
     QLabel* lblPrice() const { return FPrice; }
 
+    // Whether a message can reach the server now (the room is signed in); when it
+    // cannot, the message stays in the edit. Unset: always.
+    std::function<bool()> CanSend;
     // A message to send (GBK HTML) and whether it is a world loudspeaker.
     std::function<void(const std::string& html, bool world)> OnSendLaba;
     // The box of an over-long message; a warning box by default.

@@ -1,6 +1,7 @@
 #include "client/gifts/RollingTipPanel.h"
 
 #include "client/room/SecurePage.h"
+#include "client/security/FragmentLimit.h"
 #include "shared/GbkText.h"
 
 #include <QContextMenuEvent>
@@ -21,7 +22,7 @@ TRollingTipPanel::TRollingTipPanel(TSecureWebProfile& profile, QWidget* parent)
 
 void TRollingTipPanel::SetTip(std::string_view html)
 {
-    FTip = FromGbk(html);
+    FTip = FromGbk(LimitFragment(html, "Rolling tip"));
     FHasTip = true;
     FTipPending = true;
     Flush();

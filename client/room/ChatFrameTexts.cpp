@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 14> Texts = {
+constexpr std::array<const char*, 15> Texts = {
     "大家",
     "请选择聊天对象！",
     "您在本房间被禁止发言，请联系房主或巡管申请解禁。",
@@ -24,6 +24,7 @@ constexpr std::array<const char*, 14> Texts = {
     "本房间屏蔽了彩字功能。",
     "您没有发送临时公告的权限。",
     "本房间目前不允许发送临时公告。",
+    "与服务器的连接已断开，消息未发送。正在重新连接，连接恢复后请再次发送。",
 };
 
 struct TTemplates {

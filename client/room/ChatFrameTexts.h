@@ -21,6 +21,7 @@ enum class TFrameText {
     ColorWordsOff,
     NoNoticeRight,
     NoticesOff,
+    NotConnected,     // the room is not signed in (lost, reconnecting): nothing is sent
 };
 
 const std::string& FrameText(TFrameText text);

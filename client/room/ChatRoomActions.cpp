@@ -169,10 +169,20 @@ void TChatRoomActions::RoomEntered()
     FEnteredTick = TickCount();
 }
 
+bool TChatRoomActions::SignedIn() const
+{
+    const TSessionRecord* self = Self();
+    return self && self->UserId != 0;
+}
+
 void TChatRoomActions::SendAction()
 {
     const TSessionRecord* self = Self();
-    if (!self) return;
+    // Without a signed-in room nothing could arrive: the line stays in the edit.
+    if (!SignedIn()) {
+        FFrame.ShowSystemMessage(FrameText(TFrameText::NotConnected));
+        return;
+    }
     const uint32_t now = TickCount();
     if (self->ChatBanned) {
         FFrame.ShowSystemMessage(FrameText(TFrameText::ChatBanned));
@@ -209,6 +219,10 @@ void TChatRoomActions::SendChat(int64_t targetId, const std::string& targetName,
     const TSessionRecord* self = Self();
     const TRoomRecord* room = Room();
     if (!engine || !self || !room) return;
+    if (!SignedIn()) {
+        ShowRoomMessage(FrameText(TFrameText::NotConnected));
+        return;
+    }
     const bool super = self->Role == SuperRole;
     if (whisper && !room->AllowPrivateChat && !super) {
         ShowRoomMessage(FrameText(TFrameText::NoPrivateChat));

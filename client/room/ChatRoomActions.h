@@ -82,6 +82,8 @@ private:
     const TRoomRecord* Room() const;
     IClientEngine* Engine() const;
     int64_t OwnId() const;
+    // The room's engine is signed in: lines can reach the server.
+    bool SignedIn() const;
     bool HasVipFeatures();
     void ConnectFrame();
     void ConnectView(THtmlChatView* view);

@@ -324,7 +324,7 @@ void TframeChatView::SendOwnLine(std::string_view html)
     const bool whisper = FStealthily->isChecked() && FTargetId > 0;
     const std::string line = std::string(html);
     FPrivate->AppendHtml(OwnLineHeader(FTargetId, FTargetName, whisper) +
-                         ExpandEmotions(FilterWords(line, FWordFilter)) + LineBreak());
+                         MarkForeignText(ExpandEmotions(FilterWords(line, FWordFilter))) + LineBreak());
     FEdit->FocusEdit();
     if (OnSendChat) OnSendChat(FTargetId, FTargetName, whisper, false, line);
 }

@@ -2,6 +2,7 @@
 
 #include "client/room/ChatText.h"
 #include "client/room/SecurePage.h"
+#include "client/security/FragmentLimit.h"
 #include "shared/GbkText.h"
 #include "shared/gui/DesktopUtils.h"
 
@@ -68,8 +69,10 @@ void THtmlChatView::Initialize()
     SecurePage()->LoadStartPage(QStringLiteral("template"));
 }
 
-void THtmlChatView::AppendHtml(std::string_view fragment)
+void THtmlChatView::AppendHtml(std::string_view whole)
 {
+    const std::string limited = LimitFragment(whole, "Chat view");
+    const std::string_view fragment = limited;
     if (FAppendedCount > 149) {
         // Rebuilt from the last fragments, so the page never grows without end.
         Queue(OpClear);

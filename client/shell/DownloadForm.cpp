@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "client/bindings/DownloadServiceHelper.h"
+#include "client/security/UpdateSignature.h"
 #include "client/shell/Dialogs.h"
 #include "client/shell/Quenry.h"
+#include "shared/APIUtils.h"
 #include "shared/ConstUtils.h"
 #include "shared/DownloadInf.h"
 #include "shared/GbkText.h"
@@ -36,6 +38,7 @@ TfrmDownload::TfrmDownload(TgQuenry& quenry, QWidget* owner)
       FHelper(std::make_unique<TDownloadServiceHelper>()),
       FUrl(FromGbk(ProtectedString(12))),
       FTarget(ProgramFolder() + QStringLiteral("update.exe")),
+      FSignatureFile(ProgramFolder() + QStringLiteral("update.exe.sig")),
       FStarter(&StartUpdater)
 {
     setWindowTitle(QStringLiteral("软件更新"));
@@ -95,7 +98,10 @@ TfrmDownload::TfrmDownload(TgQuenry& quenry, QWidget* owner)
 
 TfrmDownload::~TfrmDownload()
 {
-    if (FHelper && FHelper->Service() && FTaskId) FHelper->Service()->CancelDownload(FTaskId);
+    if (FHelper && FHelper->Service()) {
+        if (FTaskId) FHelper->Service()->CancelDownload(FTaskId);
+        if (FSignatureTaskId) FHelper->Service()->CancelDownload(FSignatureTaskId);
+    }
     FHelper->Close();
 }
 
@@ -120,6 +126,14 @@ bool TfrmDownload::event(QEvent* event)
 {
     if (event->type() != DownloadEventType) return QDialog::event(event);
     const auto* e = static_cast<const TDownloadEvent*>(event);
+    if (FSignatureTaskId && e->Param1() == FSignatureTaskId) {
+        // A signature that could not be fetched counts as none.
+        if (e->Message() == DownloadCompleteMessage || e->Message() == DownloadFailedMessage) {
+            FSignatureTaskId = 0;
+            CheckAndStart();
+        }
+        return true;
+    }
     if (e->Param1() != FTaskId) return true;
     switch (e->Message()) {
     case DownloadBeginMessage: OnBegin(e->Param2()); break;
@@ -157,10 +171,55 @@ void TfrmDownload::tmrSpeedTimer()
 
 void TfrmDownload::OnComplete()
 {
-    FFinished = true;
     tmrSpeed.stop();
-    FStarter(FTarget);
-    done(QDialog::Accepted);
+    FetchSignature();
+}
+
+void TfrmDownload::FetchSignature()
+{
+    IDownLoadService* service = FHelper->Service();
+    if (!service) {
+        CheckAndStart();
+        return;
+    }
+    const std::string file = ToGbk(QFileInfo(FSignatureFile).fileName());
+    const std::string folder = ToGbk(QFileInfo(FSignatureFile).absolutePath() + QLatin1Char('/'));
+    const std::string url = ToGbk(FUrl + QStringLiteral(".sig"));
+    FSignatureTaskId = service->StartDownload(this, MakePathBlock(file.c_str()), MakePathBlock(folder.c_str()),
+                                              MakePathBlock(url.c_str()));
+}
+
+void TfrmDownload::CheckAndStart()
+{
+    const TUpdateCheck check = CheckUpdateSignature(FTarget, FSignatureFile, UpdatePublicKey());
+    QFile::remove(FSignatureFile);
+    switch (check) {
+    case TUpdateCheck::Valid:
+        FFinished = true;
+        FStarter(FTarget);
+        done(QDialog::Accepted);
+        return;
+    case TUpdateCheck::Unsigned:
+        Refuse(QStringLiteral("下载的更新程序没有签名，已删除，没有运行。"));
+        return;
+    case TUpdateCheck::Invalid:
+        Refuse(QStringLiteral("下载的更新程序签名不正确，可能已被篡改，已删除，没有运行。"));
+        return;
+    case TUpdateCheck::Unreadable:
+        Refuse(QStringLiteral("无法校验下载的更新程序，已删除，没有运行。"));
+        return;
+    }
+}
+
+void TfrmDownload::Refuse(const QString& reason)
+{
+    // Nothing runs that the service did not sign; the member closes the window.
+    QFile::remove(FTarget);
+    FFinished = true;
+    WriteLog("Update: " + reason.toStdString());
+    lbProgress->setText(reason);
+    lbProgress->setWordWrap(true);
+    FQuenry.Dialogs().MessageBox(this, reason, QStringLiteral("软件更新"), TBoxIcon::Error);
 }
 
 void TfrmDownload::OnFailed()
@@ -176,6 +235,8 @@ void TfrmDownload::reject()
                                                    true) == BoxNo)
         return;
     if (FHelper->Service() && FTaskId) FHelper->Service()->CancelDownload(FTaskId);
+    if (FHelper->Service() && FSignatureTaskId) FHelper->Service()->CancelDownload(FSignatureTaskId);
+    FSignatureTaskId = 0;
     tmrSpeed.stop();
     QDialog::reject();
 }

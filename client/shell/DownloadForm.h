@@ -1,6 +1,8 @@
 // The update window: downloads the updater from the service on the engine
-// library's download service, shows size, progress and speed, and starts the
-// updater once it arrived whole.
+// library's download service, shows size, progress and speed, then fetches
+// the updater's signature from beside it and starts the updater only when the
+// signature verifies against the program's update key; otherwise the file is
+// deleted and the window says why.
 #pragma once
 
 #include <QDialog>
@@ -26,7 +28,8 @@ public:
     ~TfrmDownload() override;
 
     // The address fetched (the update address by default) and the file
-    // started afterwards (the program folder's "update.exe").
+    // started afterwards (the program folder's "update.exe"). The signature
+    // is fetched from the address followed by ".sig".
     void SetAddress(const QString& url) { FUrl = url; }
     const QString& Address() const { return FUrl; }
     const QString& TargetFile() const { return FTarget; }
@@ -34,6 +37,7 @@ public:
     void SetStarter(std::function<bool(const QString&)> starter) { FStarter = std::move(starter); }
     bool Finished() const { return FFinished; }
     uint32_t TaskId() const { return FTaskId; }
+    const QString& SignatureFile() const { return FSignatureFile; }
 
     QLabel* lbTaskName;
     QLabel* lbSize;
@@ -56,14 +60,19 @@ private:
     void OnProgress(int64_t count);
     void OnComplete();
     void OnFailed();
+    void FetchSignature();
+    void CheckAndStart();
+    void Refuse(const QString& reason);
 
     TgQuenry& FQuenry;
     std::unique_ptr<TDownloadServiceHelper> FHelper;
     QMovie* FMovie = nullptr;
     QString FUrl;
     QString FTarget;
+    QString FSignatureFile;
     std::function<bool(const QString&)> FStarter;
     uint32_t FTaskId = 0;
+    uint32_t FSignatureTaskId = 0;
     int64_t FTotal = 0;
     int64_t FCount = 0;
     int64_t FLastCount = 0;

@@ -131,6 +131,10 @@ TfrmHall::TfrmHall(TgQuenry& quenry, QString transportFolder, QString lockFolder
     });
     connect(FExchange, &TLoginExchange::UpdateRequired, this, &TfrmHall::UpdateRequired);
     connect(FExchange, &TLoginExchange::LoginAccepted, this, &TfrmHall::LoginAccepted);
+    // The login connection is needed again only for the next sign-in, which
+    // connects afresh; until then the hall says that it is down.
+    connect(FExchange, &TLoginExchange::ConnectionLost, this, [this] { lbConnection->show(); });
+    connect(FExchange, &TLoginExchange::LoginAccepted, this, [this] { lbConnection->hide(); });
 
     if (!FExchange->ReadServerList())
         FQuenry.Dialogs().MessageBox(this, QStringLiteral("安装文件被损坏，请重新下载安装！"), QStringLiteral("错误"),
@@ -206,6 +210,12 @@ void TfrmHall::BuildWindow()
     member->setColumnMinimumWidth(3, 140);
     for (QLabel* l : {lbName, lbGoldScore, lbGiftScore, lbLevel}) l->setMinimumWidth(l == lbName ? 160 : 100);
     topLayout->addLayout(member);
+    // Shown while the login connection is down.
+    lbConnection = new QLabel(QStringLiteral("与服务器的连接已断开，需要时将自动重新连接"), top);
+    lbConnection->setObjectName(QStringLiteral("lbConnection"));
+    lbConnection->setStyleSheet(QStringLiteral("color: #D00000;"));
+    lbConnection->hide();
+    topLayout->addWidget(lbConnection);
     topLayout->addStretch();
     btnHomePage = TopButton(QStringLiteral("btnHomePage"), QStringLiteral("首页"), top);
     btnHT = TopButton(QStringLiteral("btnHT"), QStringLiteral("活动"), top);

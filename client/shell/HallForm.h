@@ -96,6 +96,7 @@ public:
     QLabel* lbGoldScore;
     QLabel* lbGiftScore;
     QLabel* lbLevel;
+    QLabel* lbConnection;  // the login connection is down
     QPushButton* btnHomePage;
     QPushButton* btnHT;
     QPushButton* btnExchange;

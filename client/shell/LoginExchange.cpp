@@ -139,6 +139,7 @@ void TLoginExchange::SetServerList(std::vector<std::string> servers, uint16_t po
 void TLoginExchange::StartLogin(const QString& account, const QString& password)
 {
     FLoginPending = 1;
+    FSignedIn = false;
     FAccount = account;
     FPassword = password;
     if (FServerList.empty()) ReadServerList();
@@ -207,8 +208,10 @@ void TLoginExchange::OnReceive(const uint8_t* data, int32_t len)
         if (!FLoginPending) return;
         FAnswerTimer.stop();
         FLoginPending = 0;
-        if (reply.ErrorText.View().empty())
+        if (reply.ErrorText.View().empty()) {
+            FSignedIn = true;
             emit LoginAccepted(reply);
+        }
         else
             emit LoginFailed(FromGbk(reply.ErrorText.View()));
         return;
@@ -218,11 +221,19 @@ void TLoginExchange::OnReceive(const uint8_t* data, int32_t len)
     }
 }
 
-void TLoginExchange::OnClosed(int32_t)
+void TLoginExchange::OnClosed(int32_t reason)
 {
     // A server that hangs up before answering fails the sign-in at once
     // rather than leaving the window busy.
-    if (FLoginPending) Fail(TimedOutText);
+    if (FLoginPending) {
+        Fail(TimedOutText);
+        return;
+    }
+    if (FSignedIn) {
+        FSignedIn = false;
+        WriteLog("Login: the login server closed the connection (" + std::to_string(reason) + ")");
+        emit ConnectionLost();
+    }
 }
 
 void TLoginExchange::SendVersionQuery()

@@ -43,6 +43,8 @@ public:
     // untrimmed; it is trimmed where the frames need it).
     void StartLogin(const QString& account, const QString& password);
     bool LoginPending() const { return FLoginPending != 0; }
+    // The connection of an accepted sign-in is still open.
+    bool SignedInConnection() const { return FSignedIn; }
 
     // The version this program reports, packed as a<<24|b<<16|c<<8|d.
     static uint32_t OwnVersionNumber();
@@ -67,6 +69,9 @@ signals:
     void UpdateRequired();
     // The server accepted the sign-in.
     void LoginAccepted(const TLoginReplyFrame& reply);
+    // The connection of an accepted sign-in was ended by the server or the
+    // network; the next sign-in connects afresh.
+    void ConnectionLost();
 
 private:
     void ConnectFirst();
@@ -80,6 +85,7 @@ private:
     std::vector<std::string> FServerList;
     uint16_t FServerPort = 7400;
     uint16_t FLoginPending = 0;
+    bool FSignedIn = false;
     QString FAccount;
     QString FPassword;
     uint32_t FStoredVersionValue = 0;

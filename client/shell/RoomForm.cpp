@@ -70,6 +70,7 @@ const std::string& Gbk(const char* utf8)
 }
 
 constexpr char TextReconnecting[] = "正在重连服务器....";
+constexpr char TextReconnected[] = "已重新连接到服务器。";
 // Follows "name(id)".
 constexpr char TextPrivateMicDroppedTail[] = " 主动断开了您的私麦连接。";
 
@@ -216,6 +217,11 @@ QWidget* TfrmRoom::BuildTopBar()
     btnRoomOwnerSetting->setFlat(true);
     btnRoomOwnerSetting->hide();
     row->addWidget(btnRoomOwnerSetting);
+    // Shown while the connection is being restored.
+    lblConnection = NewLabel(QStringLiteral("正在重连..."), pnlTop, "lblConnection");
+    lblConnection->setStyleSheet(QStringLiteral("color: #D00000; font-weight: bold;"));
+    lblConnection->hide();
+    row->addWidget(lblConnection);
     row->addStretch(1);
 
     HTMLRoomNote = new THTMLRoomNote(FQuenry.ChatProfile(), pnlTop);
@@ -413,6 +419,7 @@ void TfrmRoom::AddRoomServer(uint32_t ip, uint16_t /*line*/)
 
 void TfrmRoom::SetReconnectInterval(int milliseconds)
 {
+    FReconnectInterval = milliseconds;
     tmrReConnect->setInterval(milliseconds);
 }
 
@@ -500,12 +507,16 @@ void TfrmRoom::ConnectionLost(std::string_view text, bool reconnect)
     // A new engine for the next attempt; the old one goes (the library stays loaded).
     FEngineLoader->CloseInstance();
     CreateEngine();
-    tmrReConnect->start();
+    lblConnection->show();
+    // The first attempt comes at once, later ones back off to the room's interval.
+    FReconnectAttempt = 0;
+    tmrReConnect->start(ReconnectDelay(FReconnectAttempt, FReconnectInterval));
 }
 
 void TfrmRoom::tmrReConnectTimer()
 {
     ShowChatHtml(FormatSystemMessage(Gbk(TextReconnecting)), ViewPanePrivate, ViewCategoryOrdinary);
+    tmrReConnect->start(ReconnectDelay(++FReconnectAttempt, FReconnectInterval));
     ConnectRoom();
 }
 
@@ -589,7 +600,10 @@ void TfrmRoom::RoomEntered(std::string_view roomName, uint32_t roomId, int32_t c
     }
     FEnteredTick = TickCount();
     if (FEnteredTick == 0) FEnteredTick = 1;  // 0 means "not entered"
+    if (tmrReConnect->isActive())
+        ShowChatHtml(FormatSystemMessage(Gbk(TextReconnected)), ViewPanePrivate, ViewCategoryOrdinary);
     tmrReConnect->stop();
+    lblConnection->hide();
 }
 
 void TfrmRoom::MoneyChanged(int32_t coins, int32_t points)
@@ -720,6 +734,13 @@ void TfrmRoom::OpenLoudspeaker()
         FLaba = new TfrmLaba(FQuenry.ChatProfile(), FQuenry.UserFonts.LabaFont, FQuenry.UserConfigPath,
                              &FQuenry.EmotionPicker(), this);
         FLaba->OnSendLaba = [this](const std::string& html, bool world) { SendLaba(Engine(), html, world); };
+        // Nothing reaches a room that is not signed in: the message waits in the edit.
+        FLaba->CanSend = [this] {
+            const TSessionRecord* self = Self();
+            if (self && self->UserId != 0) return true;
+            if (FLaba->OnWarning) FLaba->OnWarning(FromGbk(FrameText(TFrameText::NotConnected)), QStringLiteral("提示"));
+            return false;
+        };
         // First shown over the middle of its room; afterwards where the member left it.
         FLaba->move(geometry().center() - QPoint(FLaba->width() / 2, FLaba->height() / 2));
     }

@@ -160,6 +160,7 @@ public:
     QLabel* lbID;
     QLabel* lbName;
     QPushButton* btnRoomOwnerSetting;
+    QLabel* lblConnection;  // "正在重连..." while reconnecting
     THTMLRoomNote* HTMLRoomNote;
     QToolButton* btnMinimize;
     QToolButton* btnMaximize;
@@ -264,6 +265,8 @@ private:
     uint32_t FCreateTick = 0;
     uint32_t FEnteredTick = 0;
     uint32_t FLastShakeTick = 0;
+    int FReconnectInterval = 8000;  // the longest wait between reconnection attempts
+    int FReconnectAttempt = 0;
     TWindowShake FShake;
 
     QMenu* FSystemMenu = nullptr;

@@ -1,5 +1,7 @@
 #include "client/shell/RoomRules.h"
 
+#include <algorithm>
+
 QRect PlaceWindowRect(const QRect& workArea, int screenWidth, const QSize& windowSize)
 {
     if (screenWidth > 1024) {
@@ -52,4 +54,12 @@ QPoint TWindowShake::Step(const QPoint& current, uint32_t now)
     }
     FRunning = false;
     return FSaved.topLeft();
+}
+
+int ReconnectDelay(int attempt, int interval)
+{
+    constexpr int First = 500;
+    int delay = First;
+    for (int i = 0; i < attempt && delay < interval; ++i) delay *= 2;
+    return std::max(1, std::min(delay, interval));
 }

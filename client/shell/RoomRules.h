@@ -22,6 +22,11 @@ bool ShowsOwnerButton(int role);
 QString RoomCaption(uint32_t roomId, const QString& nickName);
 QString RoomNameLabel(uint32_t roomId, const QString& roomName);
 
+// The wait before reconnection attempt `attempt` (0 first) after a lost
+// connection: half a second, then doubling up to `interval`, the room's own
+// reconnection interval.
+int ReconnectDelay(int attempt, int interval);
+
 // The shake: at most 17 steps of 3 pixels (right, up, left, down, ...), 40 ms
 // apart, for at most 2000 ms; the window then returns to where it was.
 class TWindowShake {

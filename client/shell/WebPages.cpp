@@ -78,7 +78,12 @@ bool TServicePage::acceptNavigationRequest(const QUrl& url, NavigationType type,
     if (!isMainFrame) return IsWebAddress(url) || url.scheme() == QLatin1String("about");
     emit NavigationStarting(url);
     if (url.scheme() == QLatin1String(RoomScheme)) {
-        emit RoomLink(url.toString(QUrl::FullyDecoded));
+        // Only the member opens rooms: a refresh, a redirect or a form of the
+        // page cannot.
+        if (type == NavigationTypeLinkClicked)
+            emit RoomLink(QUrl::fromPercentEncoding(url.toEncoded()));
+        else
+            qWarning("Hall page: a room address the member did not click was refused");
         return false;
     }
     if (type == NavigationTypeRedirect) return IsWebAddress(url);

@@ -346,6 +346,25 @@ TEST_F(HallWindowTest, CreationBuildsTheEmotionPickerOnce)
     EXPECT_FALSE(Quenry->ColorWordCatalogue.Loaded()); // the first room window loads it
 }
 
+TEST_F(HallWindowTest, ALostLoginConnectionIsShownUntilTheNextSignIn)
+{
+    auto peer = std::make_unique<TLoginPeer>();
+    const uint16_t port = peer->Port();
+    Hall->Exchange().SetServerList({"127.0.0.1"}, port);
+    Hall->StartLogin(QStringLiteral("10001"), QStringLiteral("pass10001"));
+    ASSERT_TRUE(WaitFor([&] { return Hall->Exchange().SignedInConnection(); }));
+    EXPECT_TRUE(Hall->lbConnection->isHidden());
+
+    peer.reset();  // the login server goes away with its connections
+    ASSERT_TRUE(WaitFor([&] { return !Hall->lbConnection->isHidden(); }));
+
+    TLoginPeer back(port);
+    Hall->Exchange().SetServerList({"127.0.0.1"}, port);
+    Hall->StartLogin(QStringLiteral("10001"), QStringLiteral("pass10001"));
+    ASSERT_TRUE(WaitFor([&] { return Hall->lbConnection->isHidden(); }));
+    EXPECT_TRUE(Hall->Exchange().SignedInConnection());
+}
+
 TEST_F(HallWindowTest, AppliesTheLoginReply)
 {
     SignIn(1, 1010, 1);

@@ -179,6 +179,33 @@ TEST_F(LoginExchangeTest, ServerThatHangsUpOrNeverAnswersFailsTheSignIn)
     EXPECT_EQ(Failed, QStringList{QStringLiteral("与服务器连接超时！请检查网络状况！")});
 }
 
+TEST_F(LoginExchangeTest, ALoginConnectionClosedAfterTheSignInIsReportedOnceAndTheNextSignInConnectsAfresh)
+{
+    auto peer = std::make_unique<TLoginPeer>();
+    const uint16_t port = peer->Port();
+    WriteServerList(Folder, {"127.0.0.1"}, port);
+    Watch();
+    int lost = 0;
+    QObject::connect(Exchange.get(), &TLoginExchange::ConnectionLost, [&] { ++lost; });
+    SignIn(QStringLiteral("10001"), QStringLiteral("p"));
+    ASSERT_TRUE(Accepted);
+    EXPECT_TRUE(Exchange->SignedInConnection());
+
+    // The server goes away with its connections.
+    peer.reset();
+    ASSERT_TRUE(WaitFor([&] { return lost == 1; }));
+    EXPECT_FALSE(Exchange->SignedInConnection());
+    EXPECT_TRUE(Failed.isEmpty());
+    QTest::qWait(100);
+    EXPECT_EQ(lost, 1);
+
+    // Back on the same port: the next sign-in connects again and works.
+    TLoginPeer back(port);
+    SignIn(QStringLiteral("10001"), QStringLiteral("p"));
+    EXPECT_TRUE(Accepted) << Failed.join(',').toStdString();
+    EXPECT_EQ(back.Connections, 1);
+}
+
 TEST_F(LoginExchangeTest, OtherVersionAsksForTheUpdateAndSendsNoLogin)
 {
     TLoginPeer peer;

@@ -3,9 +3,8 @@
 // the server was stopped and started again.
 //
 // The engines run in this process (not from libPellwort) so that they read
-// this process's tick clock: the test holds the clock still and moves it past
-// the engine's 120 s silence limit once the server has gone, instead of
-// waiting two minutes.
+// this process's tick clock: the test holds the clock still, so only the
+// closed connection, not the silence limit, can tell them the server went.
 #include "tests/client/ShellTestSupport.h"
 
 #include <QCryptographicHash>
@@ -118,7 +117,7 @@ protected:
     TMember C;
 };
 
-TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
+TEST_F(RoomEndToEndTest, TwoWindowsChatAndSeeEachOtherArriveAndLeave)
 {
     Open(A, 10001);  // the room's owner: registered members may not whisper
     Open(B, 10003);
@@ -189,28 +188,77 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatSeeEachOtherAndComeBackAfterARestart)
     ASSERT_TRUE(WaitUntil([&] { return !A.Listed(10003); }));
     Open(C, 10009);
     ASSERT_TRUE(WaitUntil([&] { return A.Listed(10009) && C.Listed(10001); }));
+}
 
-    // The server goes away and comes back; the engines notice the silence once
-    // their clock has moved past the limit, and the windows enter again.
-    Server.Stop();
-    ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
-    Clock.Advance(TClientEngine::SilenceLimit + 1000);
-    ASSERT_TRUE(WaitUntil([&] { return A.Window->tmrReConnect->isActive() && C.Window->tmrReConnect->isActive(); }));
-    EXPECT_EQ(A.Window->UserList->UserCount(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return !A.Window->tmrReConnect->isActive() && !C.Window->tmrReConnect->isActive(); },
-                        30000))
+// The server goes away while two members chat: the windows notice at once, a
+// line typed in the gap is refused and stays in the edit, and once the server
+// is back both windows are in the room again within seconds; Enter then sends
+// the kept line, which arrives once.
+TEST_F(RoomEndToEndTest, AnOutageLosesNoLineAndBothWindowsComeBackPromptly)
+{
+    Open(A, 10001);
+    Open(B, 10003);
+    // What the hall gives a room with one server.
+    A.Window->SetReconnectInterval(8000);
+    B.Window->SetReconnectInterval(8000);
+    ASSERT_TRUE(WaitUntil([&] { return A.Window->Entered() && B.Window->Entered(); }, 20000))
         << Server.Output().toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return A.Listed(10009) && A.Listed(10001) && C.Listed(10001); }));
-    EXPECT_TRUE(A.Window->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return A.Listed(10003) && B.Listed(10001); }));
+    THtmlChatEdit& edit = *A.Frame->hceChat();
+    ASSERT_TRUE(WaitUntil([&] { return edit.Editable(); }, 30000));
+
+    Server.Stop();
+    // The closed connection is noticed without waiting for the silence limit
+    // (the test's clock stands still).
+    ASSERT_TRUE(WaitUntil([&] { return A.Window->tmrReConnect->isActive() && B.Window->tmrReConnect->isActive(); },
+                          5000));
+    EXPECT_EQ(A.Window->UserList->UserCount(), 0);
+    EXPECT_FALSE(A.Window->lblConnection->isHidden());
+
+    // A line typed now is refused and kept; nothing is echoed as said.
+    const std::string typed = G("断线时打的字");
+    edit.SetText(typed);
+    ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
+    Clock.Advance(1000);
+    A.Sent.clear();
+    const int echoes = A.Frame->hcvPrivate()->AppendedCount();
+    edit.OnEnterChat(&edit);
+    EXPECT_TRUE(A.Sent.empty());
+    ASSERT_EQ(A.Frame->hcvPrivate()->AppendedCount(), echoes + 1);
+    EXPECT_EQ(Lines(*A.Frame->hcvPrivate()).back(),
+              FormatSystemMessage(G("与服务器的连接已断开，消息未发送。正在重新连接，连接恢复后请再次发送。")));
+    EXPECT_GT(edit.TextLength(), 0);
+
+    ASSERT_TRUE(Server.Start()) << Server.Output().toStdString();
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !A.Window->tmrReConnect->isActive() && !B.Window->tmrReConnect->isActive() && A.Listed(10001) &&
+                   A.Listed(10003) && B.Listed(10001) && B.Listed(10003);
+        },
+        20000))
+        << Server.Output().toStdString();
+    EXPECT_LT(sinceRestart.elapsed(), 5000);
+    EXPECT_TRUE(A.Window->lblConnection->isHidden());
+    // The room's own texts follow the note that the room is back.
+    const std::vector<std::string> notes = Lines(*A.Frame->hcvPrivate());
+    EXPECT_NE(std::find(notes.begin(), notes.end(), FormatSystemMessage(G("已重新连接到服务器。"))), notes.end());
     EXPECT_TRUE(Dialogs->Boxes.empty());
 
-    // The room works again: a line gets through.
-    const int shown = C.Frame->hcvPublic()->AppendedCount();
-    A.Frame->ckStealthily()->setChecked(false);
-    A.Frame->RemoveTarget(10003);
-    Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("又回来了")); });
-    ASSERT_TRUE(WaitUntil([&] { return C.Frame->hcvPublic()->AppendedCount() > shown; }));
-    EXPECT_NE(Lines(*C.Frame->hcvPublic()).back().find(G("又回来了")), std::string::npos);
+    // Enter sends the kept line, once.
+    EXPECT_GT(edit.TextLength(), 0);
+    const int shown = B.Frame->hcvPublic()->AppendedCount();
+    Clock.Advance(1000);
+    edit.OnEnterChat(&edit);
+    ASSERT_NE(A.Sent.find(typed), std::string::npos) << A.Sent;
+    EXPECT_EQ(edit.TextLength(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
+    QTest::qWait(500);
+    int arrived = 0;
+    for (const std::string& line : Lines(*B.Frame->hcvPublic()))
+        if (line.find(typed) != std::string::npos) ++arrived;
+    EXPECT_EQ(arrived, 1);
 }
 
 // A loudspeaker line is paid by its sender and shown in the loudspeaker view of

@@ -72,6 +72,16 @@ TEST(RoomCaptions, OwnerButtonRolesAndTexts)
     EXPECT_EQ(RoomNameLabel(1001, QStringLiteral("欢乐%1聊天室")), QStringLiteral("(1001)欢乐%1聊天室"));
 }
 
+TEST(RoomReconnect, FirstAttemptWithinASecondThenDoublingUpToTheRoomsInterval)
+{
+    const int expected[] = {500, 1000, 2000, 4000, 8000, 8000, 8000};
+    for (int attempt = 0; attempt < 7; ++attempt) EXPECT_EQ(ReconnectDelay(attempt, 8000), expected[attempt]);
+    // Three room servers: 24 s at most; an interval below the first wait is the wait.
+    EXPECT_EQ(ReconnectDelay(10, 24000), 24000);
+    EXPECT_EQ(ReconnectDelay(50, 24000), 24000);
+    EXPECT_EQ(ReconnectDelay(0, 300), 300);
+}
+
 TEST(AboutBox, CentresTheLabelsRoundingTowardZero)
 {
     const TfrmAbout::TLefts lefts = TfrmAbout::CentredLefts(397, 101, 150, 290);

@@ -55,6 +55,7 @@ public:
     std::vector<TEnterCall> Enters;
     std::vector<TChatCall> Chats;
     std::vector<std::pair<std::string, int16_t>> Loudspeakers;
+    std::vector<std::pair<uint32_t, uint8_t>> VideoAnswers;
     int Leaves = 0;
     int Shutdowns = 0;
     bool Released = false;  // the window let go of it
@@ -121,7 +122,7 @@ public:
     void RequestVideo(uint32_t) override {}
     void LeavePrivateView(uint32_t) override {}
     void DropPrivateViewer(uint32_t) override {}
-    void AnswerVideo(uint32_t, uint8_t) override {}
+    void AnswerVideo(uint32_t userId, uint8_t accept) override { VideoAnswers.emplace_back(userId, accept); }
     void BanChat(uint32_t, uint32_t, uint32_t, uint8_t) override {}
     void Shutdown() override { ++Shutdowns; }
     void ShakeWindow(uint32_t) override {}

@@ -479,6 +479,14 @@ TEST_F(RoomWindowTest, TheLoudspeakerButtonOpensOneLoudspeakerWindowThatSendsThr
     laba->OnSendLaba("<b>hi</b>", true);
     ASSERT_EQ(Engine().Loudspeakers.size(), 1u);
     EXPECT_EQ(Engine().Loudspeakers[0], std::make_pair(std::string("<b>hi</b>"), int16_t(1)));
+
+    // A room that is not signed in lets nothing go and says why.
+    std::vector<QString> warnings;
+    laba->OnWarning = [&](const QString& text, const QString&) { warnings.push_back(text); };
+    EXPECT_TRUE(laba->CanSend());
+    Engine().Session.UserId = 0;
+    EXPECT_FALSE(laba->CanSend());
+    EXPECT_EQ(warnings, std::vector<QString>{QStringLiteral("与服务器的连接已断开，消息未发送。正在重新连接，连接恢复后请再次发送。")});
 }
 
 TEST_F(RoomWindowTest, AChangedChatFontIsKeptAndWrittenToTheMembersSettings)
@@ -518,6 +526,7 @@ TEST_F(RoomWindowTest, ARetryLossReplacesTheEngineAndReconnectsUntilEntered)
     EXPECT_EQ(second->View(), sink);  // the same variable reaches the new engine
     EXPECT_TRUE(second->Enters.empty());
     EXPECT_TRUE(Window->tmrReConnect->isActive());
+    EXPECT_FALSE(Window->lblConnection->isHidden());
 
     // Each tick says so and enters with every server; failures stay silent.
     ASSERT_TRUE(WaitUntil([&] { return second->Enters.size() >= 2; }));
@@ -533,6 +542,8 @@ TEST_F(RoomWindowTest, ARetryLossReplacesTheEngineAndReconnectsUntilEntered)
     // The entry stops the timer and the room fills again.
     second->View()->OnRoomEntered("", "", 1001, 1, 2, 1, 1010);
     EXPECT_FALSE(Window->tmrReConnect->isActive());
+    EXPECT_TRUE(Window->lblConnection->isHidden());
+    EXPECT_EQ(PrivateLines().back(), FormatSystemMessage(G("已重新连接到服务器。")));
     const std::size_t attempts = second->Enters.size();
     AddMember(10007, "超级大亨");
     EXPECT_NE(Window->UserList->FindUser(10007), nullptr);

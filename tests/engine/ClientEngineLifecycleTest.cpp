@@ -16,6 +16,7 @@
 #include "engine/ServerFrames.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
+#include "shared/GbkText.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace {
@@ -263,12 +264,34 @@ TEST_F(EngineLifecycleTest, OnlyAKeepAliveAckPutsOffTheSilenceLimit)
     EXPECT_EQ(H.Sink.Named("OnConnectionLost").size(), 1u);
 }
 
-TEST_F(EngineLifecycleTest, AClosedConnectionIsLeftToTheSilenceCheck)
+TEST_F(EngineLifecycleTest, AConnectionTheServerClosesIsLostAtTheNextTick)
 {
     H.SignIn();
-    EXPECT_EQ(H.Transport->DeliverClosed(TAMRISK_ERROR_PEER_CLOSED), -1);
+    H.Run(29000);
+    H.ForgetTraffic();
+    H.Transport->DeliverClosed(TAMRISK_ERROR_PEER_CLOSED);
+    // Reported from the timer, not from inside the transport's call.
     EXPECT_TRUE(H.Sink.Calls().empty());
+    H.Run(20);
+    const auto lost = H.Sink.Named("OnConnectionLost");
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].Texts[0], Utf8ToGbk("与服务器连接已断开，稍后将自动重连..."));
+    EXPECT_EQ(lost[0].Ints[0], 1);
+    EXPECT_FALSE(H.Engine->TimerActive());
+    // Nothing more goes out or is reported, the due keep-alive included.
+    H.Run(200000);
     EXPECT_TRUE(H.Transport->Sent.empty());
+    EXPECT_EQ(H.Sink.Named("OnConnectionLost").size(), 1u);
+}
+
+TEST_F(EngineLifecycleTest, AClosedConnectionBeforeTheSignInReportsNoLoss)
+{
+    H.Engine->AddServerAddress(Ip4(10, 0, 0, 1));
+    H.Engine->EnterRoom(77, 1234, "", "digest", 10086, 0);
+    H.Transport->DeliverConnected(TAMRISK_OK);
+    H.Transport->DeliverClosed(TAMRISK_ERROR_PEER_CLOSED);
+    H.Run(1000);
+    EXPECT_TRUE(H.Sink.Named("OnConnectionLost").empty());
     EXPECT_TRUE(H.Engine->TimerActive());
 }
 

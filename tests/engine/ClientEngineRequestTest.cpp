@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/ChatCommand.h"
+#include "engine/ChatFrames.h"
+#include "engine/FrameWriter.h"
 #include "shared/FormatInfo.h"
 #include "tests/engine/EngineHarness.h"
 
@@ -91,6 +93,16 @@ std::unique_ptr<TEngineHarness> SignedIn(const TSetup& setup = {})
     return h;
 }
 
+// A viewing request of `requester` at the member's consent mic, shown with its two answer links.
+void AskToView(TEngineHarness& h, uint32_t requester)
+{
+    TFrameWriter<TVideoRequestInFrame> w;
+    w.Fields.RequesterId = requester;
+    w.Fields.RequesterName.Assign("Bob");
+    h.Deliver(w.Bytes());
+    h.ForgetTraffic();
+}
+
 // ---------------------------------------------------------------- frames
 
 struct TFrameCase {
@@ -171,11 +183,15 @@ TEST(EngineRequestTest, EachOperationSendsItsFrame)
          THeader::Short, {U32(24, Bob)}},
         {"DropPrivateViewer", [](auto& h) { h.Engine->DropPrivateViewer(Bob); }, TChatCommand::PrivateViewerDrop,
          60, THeader::Short, {Str(24, "Me"), U32(56, Bob)}},
-        {"AnswerVideo", [](auto& h) { h.Engine->AnswerVideo(Bob, 1); }, TChatCommand::VideoAnswer, 73,
-         THeader::Short,
-         {Str(24, "Me"), U32(56, Bob), U16(60, 2), U32(62, 0x0A00000A), U32(66, 0x0B00000B), U16(70, 0x1F90),
+        {"AnswerVideo",
+         [](auto& h) {
+             AskToView(h, Bob);
+             h.Engine->AnswerVideo(Bob, 1);
+         },
+         TChatCommand::VideoAnswer, 73, THeader::Short,
+         {Str(24, "Me"), U32(56, Bob), U16(60, 4), U32(62, 0x0A00000A), U32(66, 0x0B00000B), U16(70, 0x1F90),
           U8(72, 1)},
-         [](TSessionRecord& s, TRoomRecord&) { s.MicType = 2; }},
+         [](TSessionRecord& s, TRoomRecord&) { s.MicType = 4; }},
         {"BanChat", [](auto& h) { h.Engine->BanChat(Bob, 2, 86400000, 1); }, TChatCommand::ChatBan, 41,
          THeader::Short, {U32(24, Token), U32(28, Bob), U32(32, 2), U32(36, 86400000), U8(40, 1)}},
         {"ShakeWindow", [](auto& h) { h.Engine->ShakeWindow(Bob); }, TChatCommand::WindowShake, 92, THeader::Short,
@@ -376,13 +392,44 @@ TEST(EngineRequestTest, AcceptingAViewerTellsTheViewWithTheMembersData)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto h = SignedIn();
+        auto h = SignedIn([](TSessionRecord& s, TRoomRecord&) { s.MicType = 4; });
         if (c.Present) h->AddUser(Bob, name31, 2, 60, 130);
+        AskToView(*h, Bob);
         h->Engine->AnswerVideo(Bob, c.Accept);
         ASSERT_EQ(h->Transport->Sent.size(), 1u);
         EXPECT_EQ(h->Transport->Sent[0][72], c.Accept);
         EXPECT_EQ(h->Sink.Lines(), c.ViewLines);
     }
+}
+
+TEST(EngineRequestTest, OnlyAPendingViewingRequestIsAnsweredAndOnlyOnce)
+{
+    auto h = SignedIn([](TSessionRecord& s, TRoomRecord&) { s.MicType = 4; });
+    h->AddUser(Bob, "Bob", 2, 60, 130);
+    // No request: a link in someone's chat text asks for an answer; nothing goes out
+    // and nobody becomes a viewer.
+    h->Engine->AnswerVideo(Bob, 1);
+    EXPECT_TRUE(h->Transport->Sent.empty());
+    EXPECT_TRUE(h->Sink.Calls().empty());
+
+    AskToView(*h, Bob);
+    h->Engine->AnswerVideo(Bob, 1);
+    EXPECT_EQ(h->Transport->Sent.size(), 1u);
+    EXPECT_EQ(h->Sink.Named("OnPrivateViewer").size(), 1u);
+    // Answered already.
+    h->Engine->AnswerVideo(Bob, 1);
+    h->Engine->AnswerVideo(Bob, 0);
+    EXPECT_EQ(h->Transport->Sent.size(), 1u);
+    EXPECT_EQ(h->Sink.Named("OnPrivateViewer").size(), 1u);
+
+    // A requester who left the room has nothing to be answered.
+    AskToView(*h, Bob);
+    TFrameWriter<TUserLeftFrame> left;
+    left.Fields.UserId = Bob;
+    h->Deliver(left.Bytes());
+    h->ForgetTraffic();
+    h->Engine->AnswerVideo(Bob, 1);
+    EXPECT_TRUE(h->Transport->Sent.empty());
 }
 
 TEST(EngineRequestTest, NilTextsCountAsEmpty)

@@ -193,6 +193,21 @@ TEST_F(LabaFormTest, TwoHundredBytesAreSentAndOneMoreIsRefused)
     EXPECT_EQ(Sent.back(), Wrapped("hello"));
 }
 
+TEST_F(LabaFormTest, WhileTheRoomCannotSendTheMessageStaysInTheEdit)
+{
+    bool connected = false;
+    Form->CanSend = [&] { return connected; };
+    Type("hello");
+    Form->btnSend()->click();
+    PressEnter();
+    EXPECT_TRUE(Sent.empty());
+    EXPECT_EQ(Edit().TextLength(), 5);
+
+    connected = true;
+    Form->btnSend()->click();
+    EXPECT_EQ(Sent, std::vector<std::string>{Wrapped("hello")});
+}
+
 TEST_F(LabaFormTest, TheChosenKindTravelsToTheEngine)
 {
     TFakeClientEngine engine;

@@ -237,7 +237,7 @@ TEST_F(ChatFrameTest, TheOwnLineIsEchoedFilteredWhileTheEngineGetsItAsTyped)
         Actions->SendAction();
 
         const std::string typed = Sent("you bad \\e107 坏蛋");
-        EXPECT_EQ(LastPrivate(), G(c.Header) + ExpandEmotions(Sent("you *** \\e107 ***")) + "<BR>");
+        EXPECT_EQ(LastPrivate(), G(c.Header) + MarkForeignText(ExpandEmotions(Sent("you *** \\e107 ***"))) + "<BR>");
         EXPECT_EQ(Engine.Calls, TCalls{G(c.Call) + typed + ")"});
     }
     EXPECT_EQ(Alerts, 0);  // echoes draw no attention
@@ -333,7 +333,7 @@ TEST_F(ChatFrameTest, AQuickReplyIsSentAsTheMembersLine)
     MenuItem(menu, 1)->trigger();
     EXPECT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent("欢迎光临\\e107") + ")"});
     EXPECT_EQ(LastPrivate(), G(R"(<FONT class="nickrgb">您 对 大家 说:</FONT> )") +
-                                 ExpandEmotions(Sent("欢迎光临\\e107")) + "<BR>");
+                                 MarkForeignText(ExpandEmotions(Sent("欢迎光临\\e107"))) + "<BR>");
 
     // The editor: cancelled leaves the menu, OK rebuilds it from the list.
     int edits = 0;

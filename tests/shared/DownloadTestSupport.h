@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,7 @@ inline void WriteWholeFile(const QString& path, const QByteArray& data)
 //   /drop           announces 100000 bytes, sends 1000 and closes
 //   /stall          announces 10 MB and sends 4 KiB every 5 ms, so events keep coming
 //   /gate           announces 50000 bytes, sends 10000 and the rest on OpenGate()
+//   anything given to Serve: 200 with that body and content type
 // It runs in a thread of its own, so it keeps sending while the test's thread is blocked.
 class TTestHttpServer {
 public:
@@ -101,6 +103,13 @@ public:
     {
         QMetaObject::invokeMethod(FCore, [core = FCore] { core->OpenGate(); }, Qt::BlockingQueuedConnection);
     }
+    // Answers `path` with this body from now on.
+    void Serve(const QByteArray& path, const QByteArray& body,
+               const QByteArray& contentType = "application/octet-stream")
+    {
+        std::lock_guard lock(FCore->Lock);
+        FCore->Served[path] = {body, contentType};
+    }
 
 private:
     class TCore : public QObject {
@@ -109,6 +118,7 @@ private:
         std::mutex Lock;
         QMap<QByteArray, int> RequestCount;
         QMap<QByteArray, int> ClosedCount;
+        QMap<QByteArray, std::pair<QByteArray, QByteArray>> Served;  // path: body, content type
 
         void Listen()
         {
@@ -156,17 +166,26 @@ private:
             }
         }
 
-        static QByteArray Head(const QByteArray& status, qint64 length, const QByteArray& extra = {})
+        static QByteArray Head(const QByteArray& status, qint64 length, const QByteArray& extra = {},
+                               const QByteArray& contentType = "application/octet-stream")
         {
             return "HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(length) +
-                   "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n" + extra + "\r\n";
+                   "\r\nContent-Type: " + contentType + "\r\nConnection: close\r\n" + extra + "\r\n";
         }
 
         void Answer(QTcpSocket* socket, const QByteArray& target)
         {
             const qsizetype query = target.indexOf('?');
             const QByteArray path = query < 0 ? target : target.left(query);
-            if (path.startsWith("/file/")) {
+            std::optional<std::pair<QByteArray, QByteArray>> served;
+            {
+                std::lock_guard lock(Lock);
+                if (Served.contains(path)) served = Served.value(path);
+            }
+            if (served) {
+                socket->write(Head("200 OK", served->first.size(), {}, served->second) + served->first);
+                socket->disconnectFromHost();
+            } else if (path.startsWith("/file/")) {
                 const qint64 size = path.mid(6).toLongLong();
                 socket->write(Head("200 OK", size) + Body(size));
                 socket->disconnectFromHost();

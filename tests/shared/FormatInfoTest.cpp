@@ -330,15 +330,15 @@ TEST_F(FormatInfoTest, PlainLines)
         {"system message", [] { return FormatSystemMessage(Gbk("连接成功")); },
          R"(<FONT STYLE="FONT:bold; color: black">【系统消息】</FONT><FONT STYLE="color: black">连接成功</FONT>)"},
         {"system notice", [] { return FormatSystemNotice("<b>up</b>"); },
-         R"(<img src="{F}Dat/SystemNotice.gif"><BR><b>up</b>)"},
+         R"(<img src="{F}Dat/SystemNotice.gif"><BR>)" "\x01" R"(<b>up</b>)" "\x02"},
         {"standing notice: not expanded", [] { return FormatRoomNotice("hi\\e101", "", 0); },
-         R"(<FONT STYLE="font:bold; color: black">【房间公告】</FONT>hi\e101)"},
+         R"(<FONT STYLE="font:bold; color: black">【房间公告】</FONT>)" "\x01" R"(hi\e101)" "\x02"},
         {"temporary notice with empty name", [] { return FormatRoomNotice("hi\\e101", "", 7); },
-         R"(<FONT STYLE="font:bold; color: black">〖临时公告〗</FONT>hi<img src="{F}Emotions/1.gif"><FONT STYLE="font:11pt 宋体; color: red"> －－〖〗(7)发布</FONT>)"},
+         R"(<FONT STYLE="font:bold; color: black">〖临时公告〗</FONT>)" "\x01" R"(hi<img src="{F}Emotions/1.gif">)" "\x02" R"(<FONT STYLE="font:11pt 宋体; color: red"> －－〖〗(7)发布</FONT>)"},
         {"temporary notice by name", [] { return FormatRoomNotice("n", "<x>", 0); },
-         R"(<FONT STYLE="font:bold; color: black">〖临时公告〗</FONT>n<FONT STYLE="font:11pt 宋体; color: red"> －－〖&lt;x&gt;〗(0)发布</FONT>)"},
+         R"(<FONT STYLE="font:bold; color: black">〖临时公告〗</FONT>)" "\x01" "n" "\x02" R"(<FONT STYLE="font:11pt 宋体; color: red"> －－〖&lt;x&gt;〗(0)发布</FONT>)"},
         {"name cut at line break is empty", [] { return FormatRoomNotice("n", "\r\nx", 0); },
-         R"(<FONT STYLE="font:bold; color: black">【房间公告】</FONT>n)"},
+         R"(<FONT STYLE="font:bold; color: black">【房间公告】</FONT>)" "\x01" "n" "\x02"},
     };
     CHECK_CASES(cases);
 }
@@ -357,7 +357,8 @@ TEST_F(FormatInfoTest, ChatLines)
     const std::string s1r1 = R"(<img src="{F}Seal/234.png"><img src="{F}Dat/50.gif">)";
     const std::string s2 = R"(<img src="{F}Seal/5.png">)";
     const std::string r2 = R"(<img src="{F}Dat/1060.gif">)";
-    const std::string m = R"(hi<img src="{F}Emotions/1.gif">)";
+    // The message is the member's: marked as foreign text.
+    const std::string m = "\x01" R"(hi<img src="{F}Emotions/1.gif">)" "\x02";
 
     std::vector<TCase> cases = {
         {"whisper to me", [=] { return line(22, 22, true); },
@@ -380,10 +381,10 @@ TEST_F(FormatInfoTest, ChatLines)
              R"(<a href="id:0:乙" class="red">乙</a><FONT class="red"> 悄悄说: </FONT>)" + m},
         {"names stay inside the link attribute",
          [] { return FormatChatLine("a\" x=\"&y\r\nz", "t\"", "m", 1, 2, 3, 0, 0, 0, 0, -1, -1, false); },
-         R"(<a href="id:1:a&quot; x=&quot;&amp;y" class="nickrgb">a" x="&y(1)</a><FONT class="nickrgb"> 对 </FONT><a href="id:2:t&quot;" class="nickrgb">t"</a><FONT class="nickrgb"> 说: </FONT>m (09:05:03))"},
+         R"(<a href="id:1:a&quot; x=&quot;&amp;y" class="nickrgb">a" x="&y(1)</a><FONT class="nickrgb"> 对 </FONT><a href="id:2:t&quot;" class="nickrgb">t"</a><FONT class="nickrgb"> 说: </FONT>)" "\x01" "m" "\x02" " (09:05:03)"},
         {"welcome whisper from the owner",
          [] { return FormatChatLine(Gbk("房主"), "", FormatStyledText("hi"), 9, 4, 4, 50, 0, 0, 0, -1, -1, true); },
-         R"(<img src="{F}Dat/50.gif"><a href="id:9:房主" class="red">房主(9)</a><FONT class="red"> 对 </FONT><FONT class="red">你</FONT><FONT class="red"> 悄悄说: </FONT><FONT STYLE="font: 10pt 宋体; color=#000000">hi</FONT> (09:05:03))"},
+         R"(<img src="{F}Dat/50.gif"><a href="id:9:房主" class="red">房主(9)</a><FONT class="red"> 对 </FONT><FONT class="red">你</FONT><FONT class="red"> 悄悄说: </FONT>)" "\x01" R"(<FONT STYLE="font: 10pt 宋体; color=#000000">hi</FONT>)" "\x02" " (09:05:03)"},
     };
     CHECK_CASES(cases);
 }
@@ -410,7 +411,7 @@ TEST_F(FormatInfoTest, GiftLines)
                               0, 0, 0, 1060, -1, 7);
     };
     const std::string head =
-        R"(<a href="id:11:甲" class="nickrgb">甲(11)</a>赠送给<img src="{F}Seal/7.png"><img src="{F}Dat/1060.gif"><a href="id:22:乙" class="nickrgb">乙</a><FONT STYLE="color:#FF0000"> 10 </FONT>朵玫瑰 )";
+        R"(<a href="id:11:甲" class="nickrgb">甲(11)</a>赠送给<img src="{F}Seal/7.png"><img src="{F}Dat/1060.gif"><a href="id:22:乙" class="nickrgb">乙</a><FONT STYLE="color:#FF0000"> 10 </FONT>朵)" "\x01" "玫瑰" "\x02" " ";
     const std::string picture = R"( <img src="{F}GiftItem/305.gif">)";
     std::vector<TCase> cases = {
         {"no pictures", [=] { return gift(0, 1); }, head + R"(， <FONT STYLE="color:00350E">共8朵</FONT>)"},
@@ -418,7 +419,7 @@ TEST_F(FormatInfoTest, GiftLines)
         {"three pictures, kind 4", [=] { return gift(3, 4); },
          head + picture + picture + picture + R"(， <FONT STYLE="color:F787B9">共8朵</FONT>)"},
         {"thanks", [] { return FormatGiftThanks(Gbk("甲<"), Gbk("乙"), Gbk("玫瑰"), Gbk("朵"), 11, 22, 1001, 99); },
-         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】<FONT><BR><FONT STYLE="font: 9pt; color: black">11(甲&lt;)在1001房间给22(乙)赠送99朵玫瑰,感谢11的支持!</FONT>)"},
+         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】<FONT><BR><FONT STYLE="font: 9pt; color: black">11(甲&lt;)在1001房间给22(乙)赠送99朵)" "\x01" "玫瑰" "\x02" R"(,感谢11的支持!</FONT>)"},
     };
     CHECK_CASES(cases);
 }
@@ -434,11 +435,11 @@ TEST_F(FormatInfoTest, GiftSystemLinesAndCheques)
         {"cheque", [=] { return FormatCheque(11, 22, 9001, 50, Gbk("甲"), Gbk("乙"), when); },
          R"(<FONT STYLE="FONT:bold; color: red">【系统消息】甲(11) 送给 乙(22) 一张 <img src="{F}GiftItem/9001.gif">50万支票(01-02 03:04)</FONT>)"},
         {"lucky gift of mine", [] { return FormatLuckyGift(11, Gbk("甲"), Gbk("幸运星"), 500, 5000, true); },
-         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】您送出幸运星带来了好运，获赠500倍奖金，共5000币</FONT>)"},
+         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】您送出)" "\x01" "幸运星" "\x02" R"(带来了好运，获赠500倍奖金，共5000币</FONT>)"},
         {"lucky gift of another", [] { return FormatLuckyGift(11, "a\"<", Gbk("幸运星"), 10, 100, false); },
-         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】</FONT><a href="id:11:a&quot;&lt;" class="nickrgb">a"&lt;(11)</a><FONT STYLE="FONT:bold; color: red">送出幸运星，幸运的获赠：10倍奖金，共100币</FONT>)"},
+         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】</FONT><a href="id:11:a&quot;&lt;" class="nickrgb">a"&lt;(11)</a><FONT STYLE="FONT:bold; color: red">送出)" "\x01" "幸运星" "\x02" R"(，幸运的获赠：10倍奖金，共100币</FONT>)"},
         {"lucky gift broadcast", [] { return FormatLuckyGiftBroadcast(11, 1001, Gbk("甲"), Gbk("幸运星"), 10, 100); },
-         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】<FONT><BR><FONT STYLE="font: 9pt; color: red">恭喜用户：甲(11)在1001房间送出幸运星, 幸运的获赠10倍奖金，共100币。您也快来参加吧!</FONT>)"},
+         R"(<FONT STYLE="FONT:bold; color: red">【系统消息】<FONT><BR><FONT STYLE="font: 9pt; color: red">恭喜用户：甲(11)在1001房间送出)" "\x01" "幸运星" "\x02" R"(, 幸运的获赠10倍奖金，共100币。您也快来参加吧!</FONT>)"},
     };
     CHECK_CASES(cases);
 }
@@ -463,11 +464,11 @@ TEST_F(FormatInfoTest, GiftBanners)
          "<SPAN style=\"COLOR: #e8076c; FONT-SIZE: 40px; FONT-WEIGHT: bold\">乙&lt;</SPAN>  "
          "<SPAN style=\"COLOR: #500024; FONT-SIZE: 24px; FONT-WEIGHT: bold; valign: center\">(22)</SPAN>&nbsp;&nbsp;\t"
          "<SPAN style=\"COLOR: #500024; FONT-SIZE: 40px; FONT-WEIGHT: bold\">3辆</SPAN>\t"
-         "<SPAN style=\"FONT-FAMILY: 黑体,宋体; COLOR: #ff0000; FONT-SIZE: 40px; FONT-WEIGHT: bold\"> 跑车 爱你 </SPAN>\t"
+         "<SPAN style=\"FONT-FAMILY: 黑体,宋体; COLOR: #ff0000; FONT-SIZE: 40px; FONT-WEIGHT: bold\"> \x01" "跑车" "\x02\x01" " 爱你 " "\x02</SPAN>\t"
          "<SPAN style=\"FONT-FAMILY: 黑体,宋体; COLOR: #500024; FONT-SIZE: 24px; FONT-WEIGHT: bold\">【12-31 23:59】</SPAN>\t"
          "</MARQUEE></DIV>"},
         {"compact for a partner, no message", [=] { return banner("", true); },
-         R"(<TABLE cellpadding="0" cellspacing="0" style="background-repeat:no-repeat; background-position:left center;" width="100%" height="100%"><TR><TD><MARQUEE  align=middle scrollamount=2 scrolldelay=90 width=100% height=100%><TABLE height=100% cellpadding="0" cellspacing="0"> <TR valign=Center><TD id="rollingtip" nowrap><TABLE height=100% width=100% cellpadding="0" cellspacing="0"><TR><TD height=100% valign=Center><IMG src="{F}GiftItem/77.gif"></TD><TD height=100% valign=Center nowrap><FONT style="font: 18pt 黑体; color: EE207c"> Merrowind</FONT><FONT style="font: 16pt 黑体; color: EE207c"> 甲</FONT><FONT style="font:bold 13pt 宋体; color: EE207c"> (11) 送给</FONT><FONT style="font: 18pt 黑体; color: EE207c"> Merrowind</FONT><FONT style="font: 16pt 黑体; color: EE207c"> 乙&lt;</FONT><FONT style="font:bold 13pt 宋体; color: EE207c"> (22) 3辆 跑车</FONT><FONT style="font:bold 13pt 宋体; color: 000000"> (12-31 23:59)</FONT></TD></TR></TABLE></TD></TR></TABLE></MARQUEE></TD></TR></TABLE>)"},
+         R"(<TABLE cellpadding="0" cellspacing="0" style="background-repeat:no-repeat; background-position:left center;" width="100%" height="100%"><TR><TD><MARQUEE  align=middle scrollamount=2 scrolldelay=90 width=100% height=100%><TABLE height=100% cellpadding="0" cellspacing="0"> <TR valign=Center><TD id="rollingtip" nowrap><TABLE height=100% width=100% cellpadding="0" cellspacing="0"><TR><TD height=100% valign=Center><IMG src="{F}GiftItem/77.gif"></TD><TD height=100% valign=Center nowrap><FONT style="font: 18pt 黑体; color: EE207c"> Merrowind</FONT><FONT style="font: 16pt 黑体; color: EE207c"> 甲</FONT><FONT style="font:bold 13pt 宋体; color: EE207c"> (11) 送给</FONT><FONT style="font: 18pt 黑体; color: EE207c"> Merrowind</FONT><FONT style="font: 16pt 黑体; color: EE207c"> 乙&lt;</FONT><FONT style="font:bold 13pt 宋体; color: EE207c"> (22) 3辆 )" "\x01" "跑车" "\x02" R"(</FONT><FONT style="font:bold 13pt 宋体; color: 000000"> (12-31 23:59)</FONT></TD></TR></TABLE></TD></TR></TABLE></MARQUEE></TD></TR></TABLE>)"},
     };
     CHECK_CASES(cases);
 }
@@ -493,11 +494,11 @@ TEST_F(FormatInfoTest, LoudspeakerLines)
 {
     std::vector<TCase> cases = {
         {"system, even of kind 1", [] { return FormatLoudspeaker(Gbk("甲"), "up \\e101", 0, 1001, 5, 50, 0, 1, 1); },
-         R"(<FONT STYLE="FONT:bold 10pt 宋体; color: red">【系统消息】</FONT><BR>up \e101<FONT STYLE="font: 10pt 宋体; color: 000000"> 09:05:03</FONT>)"},
+         R"(<FONT STYLE="FONT:bold 10pt 宋体; color: red">【系统消息】</FONT><BR>)" "\x01" R"(up \e101)" "\x02" R"(<FONT STYLE="font: 10pt 宋体; color: 000000"> 09:05:03</FONT>)"},
         {"member", [] { return FormatLoudspeaker(Gbk("甲<"), "hi\\E101", 11, 1001, 1234, 50, 0, 0, 0); },
-         R"(<IMG SRC="{F}Dat/laba.gif"><img src="{F}Seal/234.png"><img src="{F}Dat/50.gif"><FONT STYLE="font:bold 9pt 宋体; color: #fd332f">甲&lt;(11)：</FONT><BR>hi<img src="{F}VIPEmotions/1.gif"><FONT STYLE="font: 10pt 宋体; color: 000000">(1001房间 09:05:03)</FONT>)"},
+         R"(<IMG SRC="{F}Dat/laba.gif"><img src="{F}Seal/234.png"><img src="{F}Dat/50.gif"><FONT STYLE="font:bold 9pt 宋体; color: #fd332f">甲&lt;(11)：</FONT><BR>)" "\x01" R"(hi<img src="{F}VIPEmotions/1.gif">)" "\x02" R"(<FONT STYLE="font: 10pt 宋体; color: 000000">(1001房间 09:05:03)</FONT>)"},
         {"partner platform", [] { return FormatLoudspeaker("a\"b", "hi\\e101", 11, 1001, -1, 0, 0, 2, 1); },
-         R"(<IMG SRC="{F}Dat/Platform2.gif"><a href="id:11:a&quot;b" class="nickrgb" title="Merrowind世界喇叭 房间ID： 1001" >a"b(11)</a><BR>hi<img src="{F}Emotions/1.gif"><FONT STYLE="font: 10pt 宋体; color: 000000">(09:05:03)</FONT>)"},
+         R"(<IMG SRC="{F}Dat/Platform2.gif"><a href="id:11:a&quot;b" class="nickrgb" title="Merrowind世界喇叭 房间ID： 1001" >a"b(11)</a><BR>)" "\x01" R"(hi<img src="{F}Emotions/1.gif">)" "\x02" R"(<FONT STYLE="font: 10pt 宋体; color: 000000">(09:05:03)</FONT>)"},
         {"other kind", [] { return FormatLoudspeaker("a", "m", 11, 1001, -1, 0, 0, 0, 2); }, ""},
     };
     CHECK_CASES(cases);

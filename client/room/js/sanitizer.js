@@ -9,6 +9,14 @@
   var PICTURE_BASE = 'solvane://app/pic/';
   var PICTURE_TYPES = /\.(?:gif|png|jpe?g|bmp)$/i;
   var LINK_TARGETS = /^(?:id|rm|mic|mic1|https?):/i;
+  // Text a member or the server supplied: member links and web links at most.
+  var FOREIGN_LINK_TARGETS = /^(?:id|https?):/i;
+  // The marks around foreign text in a fragment (shared/FormatInfo.h).
+  var FOREIGN_BEGIN = '\x01';
+  var FOREIGN_END = '\x02';
+  var FOREIGN_MARK = /[\x01\x02]/;
+  // Stands in the fragment's own markup for a foreign part until that part is sanitized.
+  var SLOT_PREFIX = 'solvane-foreign-';
   var WEB_ADDRESS = /^https?:/i;
 
   var folder = String(SOLVANE_PROGRAM_FOLDER || '').replace(/\\/g, '/');
@@ -132,17 +140,23 @@
     IN_PLACE: true
   };
 
+  // True while a foreign part is sanitized.
+  var foreign = false;
+
   DOMPurify.setConfig(CONFIG);
   DOMPurify.addHook('uponSanitizeAttribute', function (node, data) {
     var tag = node.nodeName.toLowerCase();
     var name = data.attrName;
     var value = data.attrValue;
-    if (name === 'src') {
+    if (foreign && (name === 'id' || name === 'name')) {
+      // The ids our code looks elements up by exist only in our own markup.
+      data.keepAttr = false;
+    } else if (name === 'src') {
       var url = tag === 'img' ? pictureUrl(value) : null;
       if (url) data.attrValue = url;
       else data.keepAttr = false;
     } else if (name === 'href') {
-      if (tag !== 'a' || !LINK_TARGETS.test(value)) data.keepAttr = false;
+      if (tag !== 'a' || !(foreign ? FOREIGN_LINK_TARGETS : LINK_TARGETS).test(value)) data.keepAttr = false;
     } else if (name === 'style') {
       data.attrValue = filterStyle(value);
       if (!data.attrValue) data.keepAttr = false;
@@ -168,16 +182,63 @@
     delete node.__solvaneNewWindow;
   });
 
+  // Splits a fragment into its own markup, with a slot element where each foreign part
+  // was, and the foreign parts. A begin mark without its end makes the rest foreign; stray
+  // end marks are dropped.
+  function splitForeign(html) {
+    var own = '';
+    var parts = [];
+    var at = 0;
+    while (at < html.length) {
+      var begin = html.indexOf(FOREIGN_BEGIN, at);
+      var ownText = html.slice(at, begin < 0 ? html.length : begin);
+      own += ownText.split(FOREIGN_END).join('');
+      if (begin < 0) break;
+      var end = html.indexOf(FOREIGN_END, begin + 1);
+      var part = html.slice(begin + 1, end < 0 ? html.length : end);
+      own += '<span id="' + SLOT_PREFIX + parts.length + '"></span>';
+      parts.push(part.split(FOREIGN_BEGIN).join(''));
+      at = end < 0 ? html.length : end + 1;
+    }
+    return { own: own, parts: parts };
+  }
+
+  function sanitizeForeign(root) {
+    foreign = true;
+    try {
+      DOMPurify.sanitize(root);
+    } finally {
+      foreign = false;
+    }
+  }
+
   window.SolvaneSanitizer = {
     // A fragment of the HTML text, sanitized, ready to be inserted anywhere. It is parsed
     // into a document of its own without a window, where nothing loads or runs. A fresh
     // document each time: a document keeps every node iterator made over it, and each
-    // removal in it visits them all.
+    // removal in it visits them all. Foreign parts are parsed and sanitized apart from
+    // the markup around them, so they cannot close it or reach into it.
     fragment: function (html) {
+      html = String(html);
       var inert = document.implementation.createHTMLDocument('');
       var root = inert.createElement('div');
-      root.innerHTML = String(html);
-      DOMPurify.sanitize(root);
+      if (!FOREIGN_MARK.test(html)) {
+        root.innerHTML = html;
+        DOMPurify.sanitize(root);
+      } else {
+        var split = splitForeign(html);
+        root.innerHTML = split.own;
+        DOMPurify.sanitize(root);
+        for (var i = 0; i < split.parts.length; i++) {
+          var slot = root.querySelector('#' + SLOT_PREFIX + i);
+          if (!slot) continue;
+          var box = inert.createElement('div');
+          box.innerHTML = split.parts[i];
+          sanitizeForeign(box);
+          while (box.firstChild) slot.parentNode.insertBefore(box.firstChild, slot);
+          slot.parentNode.removeChild(slot);
+        }
+      }
       var fragment = inert.createDocumentFragment();
       while (root.firstChild) fragment.appendChild(root.firstChild);
       return fragment;

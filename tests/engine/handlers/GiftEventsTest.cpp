@@ -327,10 +327,10 @@ TEST_F(GiftEventTest, PointsExchangeAndProfileChangeResults)
     Feed(profile);
     profile.Fields.Refusal.Assign(std::string(100, 'n'));
     Feed(profile);
-    EXPECT_THAT(Sink.Lines(), ElementsAre(ShowLine(FormatSystemMessage("no <b>way</b>"), 0, 0), "OnMoneyChanged(5, 6)",
+    EXPECT_THAT(Sink.Lines(), ElementsAre(ShowLine(FormatSystemMessage(MarkForeignText("no <b>way</b>")), 0, 0), "OnMoneyChanged(5, 6)",
                                           ShowLine(Sys("积分兑换成功!您现在拥有金币: 5, 积分: 6"), 0, 0),
                                           ShowLine(Sys("您的个人资料修改成功!"), 0, 0),
-                                          ShowLine(FormatSystemMessage(std::string(100, 'n')), 0, 0)));
+                                          ShowLine(FormatSystemMessage(MarkForeignText(std::string(100, 'n'))), 0, 0)));
 }
 
 // ---------------------------------------------------------------- seals

@@ -464,7 +464,7 @@ TEST_F(RoomEventTest, NoticesLoudspeakersAndServerTextsReachTheirPanes)
         ElementsAre(ShowLine(FormatRoomNotice("notice \\e101", "pub<", 20), 0, 0),
                     "ShowHorn(\"" + FormatLoudspeaker("sys", "msg", -1, 600, 0, 0, 0, 0, 1) + "\")",
                     "ShowHorn(\"" + FormatLoudspeaker("sys", "msg", 20, 600, 3, 50, 1030, 2, 0) + "\")",
-                    ShowLine("<b>server</b>", 0, 0), "ShowHorn(\"" + FormatSystemNotice("maintenance") + "\")"));
+                    ShowLine(MarkForeignText("<b>server</b>"), 0, 0), "ShowHorn(\"" + FormatSystemNotice("maintenance") + "\")"));
 }
 
 }  // namespace
