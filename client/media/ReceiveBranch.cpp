@@ -63,6 +63,31 @@ GstPadProbeReturn OnMixData(GstPad*, GstPadProbeInfo*, gpointer data)
     return static_cast<std::atomic<bool>*>(data)->load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
+struct TLatencyCap {
+    GstClockTime Max;
+};
+
+GstPadProbeReturn OnDecoderLatency(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    // With in-band FEC the decoder reports the longest Opus packet (120 ms) as its delay; it
+    // holds back one of our packets at most, and the mix would otherwise hold every stream by
+    // the worst case.
+    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) != GST_QUERY_LATENCY) return GST_PAD_PROBE_OK;
+    gboolean live = FALSE;
+    GstClockTime min = 0, max = GST_CLOCK_TIME_NONE;
+    gst_query_parse_latency(query, &live, &min, &max);
+    const GstClockTime cap = static_cast<TLatencyCap*>(data)->Max;
+    if (live && min > cap) gst_query_set_latency(query, live, cap, max);
+    return GST_PAD_PROBE_OK;
+}
+
+void OnDemuxPad(GstElement* demux, GstPad*, gpointer)
+{
+    // The sound's path is complete only now: let the pipeline count its delay.
+    gst_element_post_message(demux, gst_message_new_latency(GST_OBJECT(demux)));
+}
+
 GstFlowReturn OnVideoSample(GstAppSink* sink, gpointer data)
 {
     auto* self = static_cast<TReceiveBranch*>(data);
@@ -86,7 +111,7 @@ TReceiveBranch::TReceiveBranch(TPlaybackMixer& mixer, TElementMessages& messages
     const std::string description =
         "udpsrc name=net caps=application/x-rtp close-socket=false buffer-size=262144 ! rtpptdemux name=demux "
         "demux.src_" + std::to_string(OpusPayloadType) + " ! rtpjitterbuffer latency=" + jitter
-        + " do-lost=true ! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample ! "
+        + " do-lost=true ! rtpopusdepay ! opusdec name=opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample ! "
         + MixCaps + " ! level name=level interval=100000000 post-messages=true "
         "! spectrum name=spectrum bands=" + std::to_string(SpectrumBands) + " threshold="
         + std::to_string(int(SpectrumFloorDb)) + " interval=100000000 post-messages=true ! volume name=volume "
@@ -100,6 +125,11 @@ TReceiveBranch::TReceiveBranch(TPlaybackMixer& mixer, TElementMessages& messages
         GstElement* net = ChildOf(FBin, "net");
         g_object_set(net, "socket", socket, nullptr);
         g_signal_connect(ChildOf(FBin, "demux"), "request-pt-map", G_CALLBACK(OnRequestPtMap), nullptr);
+        g_signal_connect(ChildOf(FBin, "demux"), "pad-added", G_CALLBACK(OnDemuxPad), nullptr);
+        TGstPtr<GstPad> decoded(gst_element_get_static_pad(ChildOf(FBin, "opusdec"), "src"));
+        const GstClockTime cap = GstClockTime(profile.JitterMs + profile.FrameMs) * GST_MSECOND;
+        gst_pad_add_probe(decoded.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PULL),
+                          OnDecoderLatency, new TLatencyCap{cap}, [](gpointer p) { delete static_cast<TLatencyCap*>(p); });
 
         TGstPtr<GstPad> netPad(gst_element_get_static_pad(net, "src"));
         gst_pad_add_probe(netPad.get(), GST_PAD_PROBE_TYPE_BUFFER, OnUdpSender, new TSenderCheck{relay},
