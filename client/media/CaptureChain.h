@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/media/AVSettings.h"
 #include "client/media/MediaProfile.h"
 
 typedef struct _GstElement GstElement;
@@ -36,6 +37,11 @@ public:
     // No report reaches the attachment's listener after this returns.
     void Detach(int attachment);
 
+    // What is sent: the microphone, what the computer plays, or both mixed; applies at once
+    // to a running capture.
+    void SetInputs(const TRecordInputs& inputs);
+    const TRecordInputs& Inputs() const { return FInputs; }
+
     // Caps the send rate: the picture gets what the sound leaves (32 to 300 kbit/s).
     void LimitBitrate(int bitsPerSecond);
 
@@ -59,12 +65,14 @@ private:
     };
     void Start(uint32_t userId, const TMediaProfile& profile);
     void Stop();
+    void ApplyInputs();
 
     IMediaSourceFactory& FSources;
     TElementMessages& FMessages;
     std::string FProbeName;
     GstElement* FPipeline = nullptr;
     bool FHasCamera = false;
+    TRecordInputs FInputs;
     int FNextId = 1;
     std::mutex FLock;  // guards FAttachments against the streaming threads' reports
     std::vector<TAttachment> FAttachments;
