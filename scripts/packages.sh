@@ -10,7 +10,7 @@ SOLVANE_PACKAGES=(
   libgif-dev fonts-noto-color-emoji qt6-translations-l10n dbus-daemon
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
-  pulseaudio pulseaudio-utils libpulse-dev
+  pulseaudio pulseaudio-utils libpulse-dev libasound2-dev
 )
 
 # Installs whatever is missing, with one apt-get update first.

@@ -67,3 +67,53 @@ bool TAVSettings::SetProfile(TMediaProfileKind kind)
     if (!ok) WriteLog("AVSet.ini cannot be written: " + FPath.toStdString());
     return ok;
 }
+
+TRecordInputs TAVSettings::RecordInputs() const
+{
+    const TIniFile ini(FPath);
+    TRecordInputs r;
+    r.Microphone = ini.ReadBool(Section, "RecordMicrophone", true);
+    r.Monitor = ini.ReadBool(Section, "RecordMonitor", false);
+    return r;
+}
+
+bool TAVSettings::SetRecordInputs(const TRecordInputs& inputs)
+{
+    TIniFile ini(FPath);
+    const bool ok = ini.WriteBool(Section, "RecordMicrophone", inputs.Microphone)
+                    && ini.WriteBool(Section, "RecordMonitor", inputs.Monitor);
+    if (!ok) WriteLog("AVSet.ini cannot be written: " + FPath.toStdString());
+    return ok;
+}
+
+namespace {
+
+constexpr std::string_view DspKeys[] = {"EchoCancel", "NoiseSuppression", "GainControl"};
+
+}  // namespace
+
+TDspSwitches TAVSettings::DspSwitches() const
+{
+    const TIniFile ini(FPath);
+    TDspSwitches d;
+    std::optional<bool>* fields[] = {&d.EchoCancel, &d.NoiseSuppression, &d.GainControl};
+    for (int i = 0; i < 3; ++i) {
+        // A value other than 0 or 1 counts as never switched.
+        const int v = ini.ReadInteger(Section, DspKeys[i], -1);
+        if (v == 0 || v == 1) *fields[i] = v == 1;
+    }
+    return d;
+}
+
+bool TAVSettings::SetDspSwitches(const TDspSwitches& switches)
+{
+    TIniFile ini(FPath);
+    const std::optional<bool>* fields[] = {&switches.EchoCancel, &switches.NoiseSuppression, &switches.GainControl};
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        if (*fields[i]) ok = ini.WriteBool(Section, DspKeys[i], **fields[i]) && ok;
+        else if (ini.ValueExists(Section, DspKeys[i])) ok = ini.DeleteKey(Section, DspKeys[i]) && ok;
+    }
+    if (!ok) WriteLog("AVSet.ini cannot be written: " + FPath.toStdString());
+    return ok;
+}

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 #include "client/media/MediaProfile.h"
@@ -18,6 +19,22 @@ struct TDeviceChoice {
     std::string Id;       // empty when the writer knew none
 };
 
+// What the capture sends: the microphone, what the computer plays (the speaker's monitor),
+// or both mixed. The microphone off is also the mute of the mic.
+struct TRecordInputs {
+    bool Microphone = true;
+    bool Monitor = false;
+    bool operator==(const TRecordInputs&) const = default;
+};
+
+// The echo canceller, noise suppression and gain control as the member switched them;
+// unset: as the profile has them.
+struct TDspSwitches {
+    std::optional<bool> EchoCancel;
+    std::optional<bool> NoiseSuppression;
+    std::optional<bool> GainControl;
+};
+
 class TAVSettings {
 public:
     explicit TAVSettings(QString path);
@@ -28,6 +45,10 @@ public:
     bool SetDevice(TDeviceKind kind, const TDeviceChoice& choice);
     TMediaProfileKind Profile() const;
     bool SetProfile(TMediaProfileKind kind);
+    TRecordInputs RecordInputs() const;
+    bool SetRecordInputs(const TRecordInputs& inputs);
+    TDspSwitches DspSwitches() const;
+    bool SetDspSwitches(const TDspSwitches& switches);
 
     const QString& Path() const { return FPath; }
 

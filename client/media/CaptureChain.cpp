@@ -50,10 +50,22 @@ private:
     TCaptureChain& FChain;
 };
 
-std::string AudioDescription(const TMediaProfile& profile, const std::string& probeName, uint32_t userId)
+// The microphone and, when there is one, what the computer plays, each behind its own switch
+// (a volume element's mute), so what the member sees switched off is not sent.
+std::string AudioDescription(const TMediaProfile& profile, const std::string& probeName, uint32_t userId,
+                             bool monitor)
 {
-    std::string d = "audioconvert name=micin ! audioresample ! "
-                    "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! ";
+    const std::string raw = "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
+    const std::string mic = "audioconvert name=micin ! audioresample ! " + raw + " ! volume name=micvol ! ";
+    std::string d;
+    if (monitor) {
+        // The queues let the mixer wait for the later of the two sound server clocks.
+        const std::string queue = "queue max-size-buffers=0 max-size-bytes=0 max-size-time=200000000 leaky=downstream ! ";
+        d = mic + queue + "recmix. audioconvert name=monin ! audioresample ! " + raw + " ! volume name=monvol ! " + queue
+            + "recmix. audiomixer name=recmix ! " + raw + " ! ";
+    } else {
+        d = mic;
+    }
     if (profile.EchoCancel || profile.NoiseSuppression || profile.GainControl) {
         d += "webrtcdsp name=dsp probe=" + probeName + " delay-agnostic=true extended-filter=true "
              "high-pass-filter=true echo-cancel=" + (profile.EchoCancel ? "true" : "false")
@@ -96,6 +108,12 @@ TCaptureChain::~TCaptureChain()
 void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
 {
     GstElement* mic = FSources.MakeMicrophone(userId);
+    GstElement* monitor = nullptr;
+    try {
+        monitor = FSources.MakeMonitor();
+    } catch (const TMediaError& e) {
+        WriteLog(std::string("Media: what the computer plays cannot be recorded: ") + e.what());
+    }
     GstElement* camera = nullptr;
     try {
         camera = FSources.MakeCamera(userId);
@@ -103,7 +121,7 @@ void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
         WriteLog(std::string("Media: no camera, sending sound only: ") + e.what());
     }
     std::string description = "rtpfunnel name=funnel ! tee name=net allow-not-linked=true ";
-    description += AudioDescription(profile, FProbeName, userId);
+    description += AudioDescription(profile, FProbeName, userId, monitor != nullptr);
     if (camera) description += VideoDescription(userId);
 
     GError* error = nullptr;
@@ -113,11 +131,16 @@ void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
         if (error) g_error_free(error);
         if (pipeline) gst_object_unref(pipeline);
         gst_object_unref(gst_object_ref_sink(mic));
+        if (monitor) gst_object_unref(gst_object_ref_sink(monitor));
         if (camera) gst_object_unref(gst_object_ref_sink(camera));
         throw TMediaError("capture cannot be built: " + what);
     }
     gst_bin_add(GST_BIN(pipeline), mic);
     bool linked = gst_element_link(mic, ChildOf(pipeline, "micin"));
+    if (monitor) {
+        gst_bin_add(GST_BIN(pipeline), monitor);
+        linked = linked && gst_element_link(monitor, ChildOf(pipeline, "monin"));
+    }
     if (camera) {
         gst_bin_add(GST_BIN(pipeline), camera);
         linked = linked && gst_element_link(camera, ChildOf(pipeline, "camin"));
@@ -136,6 +159,7 @@ void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
     gst_bus_set_sync_handler(bus.get(), OnBusMessage, &FMessages, nullptr);
     FPipeline = pipeline;
     FHasCamera = camera != nullptr;
+    ApplyInputs();
     if (!ChangeState(pipeline, GST_STATE_PLAYING)) {
         Stop();
         throw TMediaError("capture cannot start (microphone or camera busy or missing)");
@@ -254,4 +278,20 @@ void TCaptureChain::LimitBitrate(int bitsPerSecond)
     g_object_get(ChildOf(FPipeline, "opusenc"), "bitrate", &audio, nullptr);
     const int video = std::clamp(bitsPerSecond - audio, 32000, 300000);
     g_object_set(ChildOf(FPipeline, "vp8enc"), "target-bitrate", video, nullptr);
+}
+
+void TCaptureChain::SetInputs(const TRecordInputs& inputs)
+{
+    FInputs = inputs;
+    ApplyInputs();
+}
+
+void TCaptureChain::ApplyInputs()
+{
+    if (!FPipeline) return;
+    g_object_set(ChildOf(FPipeline, "micvol"), "mute", gboolean(!FInputs.Microphone), nullptr);
+    if (GstElement* monitor = gst_bin_get_by_name(GST_BIN(FPipeline), "monvol")) {
+        g_object_set(monitor, "mute", gboolean(!FInputs.Monitor), nullptr);
+        gst_object_unref(monitor);
+    }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/media/AVSettings.h"
 #include "client/media/MediaProfile.h"
 
 typedef struct _GstElement GstElement;
@@ -35,6 +36,11 @@ public:
                IMediaListener* listener);
     // No report reaches the attachment's listener after this returns.
     void Detach(int attachment);
+
+    // What is sent: the microphone, what the computer plays, or both mixed; applies at once
+    // to a running capture.
+    void SetInputs(const TRecordInputs& inputs);
+    const TRecordInputs& Inputs() const { return FInputs; }
 
     // Caps the send rate: the picture gets what the sound leaves (32 to 300 kbit/s).
     void LimitBitrate(int bitsPerSecond);
@@ -65,6 +71,7 @@ private:
     };
     void Start(uint32_t userId, const TMediaProfile& profile);
     void Stop();
+    void ApplyInputs();
 
     IMediaSourceFactory& FSources;
     TElementMessages& FMessages;
@@ -73,6 +80,7 @@ private:
     bool FHasCamera = false;
     double FVolume = 1.0;
     bool FMuted = false;
+    TRecordInputs FInputs;
     int FNextId = 1;
     std::mutex FLock;  // guards FAttachments against the streaming threads' reports
     std::vector<TAttachment> FAttachments;

@@ -31,6 +31,7 @@ TMediaHub::TMediaHub(QString settingsPath, std::unique_ptr<IMediaSourceFactory> 
     const std::string probe = NewProbeName();
     FPlayback = std::make_unique<TPlaybackMixer>(*FSources, *FMessages, probe, this);
     FCapture = std::make_unique<TCaptureChain>(*FSources, *FMessages, probe);
+    FCapture->SetInputs(FSettings.RecordInputs());
 }
 
 TMediaHub::~TMediaHub()
@@ -47,7 +48,18 @@ TDeviceCatalogue& TMediaHub::Devices()
 
 TMediaProfile TMediaHub::Profile() const
 {
-    return TMediaProfile::For(FSettings.Profile());
+    TMediaProfile p = TMediaProfile::For(FSettings.Profile());
+    const TDspSwitches s = FSettings.DspSwitches();
+    p.EchoCancel = s.EchoCancel.value_or(p.EchoCancel);
+    p.NoiseSuppression = s.NoiseSuppression.value_or(p.NoiseSuppression);
+    p.GainControl = s.GainControl.value_or(p.GainControl);
+    return p;
+}
+
+bool TMediaHub::SetRecordInputs(const TRecordInputs& inputs)
+{
+    FCapture->SetInputs(inputs);
+    return FSettings.SetRecordInputs(inputs);
 }
 
 bool TMediaHub::SetProfile(TMediaProfileKind kind)

@@ -30,9 +30,11 @@ public:
     TAVSettings& Settings() { return FSettings; }
     // Made on first use: listing devices asks the sound server and the cameras.
     TDeviceCatalogue& Devices();
-    // The stored profile; a change applies to the channels opened after it.
+    // The stored profile with the member's switches; a change applies to the channels opened after it.
     TMediaProfile Profile() const;
     bool SetProfile(TMediaProfileKind kind);
+    // What the capture sends (stored; applies at once).
+    bool SetRecordInputs(const TRecordInputs& inputs);
 
     TElementMessages& Messages() { return *FMessages; }
     TPlaybackMixer& Playback() { return *FPlayback; }

@@ -35,6 +35,23 @@ GstElement* TDeviceSources::MakeSpeaker()
     return e;
 }
 
+GstElement* TDeviceSources::MakeMonitor()
+{
+    // The chosen speaker's monitor, or the default speaker's.
+    std::string device = "@DEFAULT_MONITOR@";
+    const TDeviceChoice choice = FSettings.Device(TDeviceKind::Speaker);
+    if (choice.Stored && choice.Index < 0) return nullptr;
+    for (const TDeviceEntry& e : FDevices.Devices(TDeviceKind::Speaker))
+        if (!choice.Id.empty() && e.Id == choice.Id) device = e.Id + ".monitor";
+    GstElement* e = MakeElement("pulsesrc");
+    g_object_set(e, "device", device.c_str(), "latency-time", gint64(10000), "buffer-time", gint64(20000),
+                 "provide-clock", FALSE, nullptr);
+    // Stamped on arrival by the pipeline's clock: its own stamps lag the microphone's by a
+    // varying amount and the mixer would drop them as late.
+    gst_util_set_object_arg(G_OBJECT(e), "slave-method", "re-timestamp");
+    return e;
+}
+
 TTestSources::TTestSources(TSpeaker speaker, bool camera) : FSpeaker(speaker), FCamera(camera) {}
 
 double TTestSources::ToneOf(uint32_t userId)
@@ -66,6 +83,16 @@ GstElement* TTestSources::MakeSpeaker()
         return e;
     }
     return MakeElement("pulsesink");
+}
+
+GstElement* TTestSources::MakeMonitor()
+{
+    if (FSpeaker == TSpeaker::Silent) return nullptr;
+    GstElement* e = MakeElement("pulsesrc");
+    g_object_set(e, "device", "@DEFAULT_MONITOR@", "latency-time", gint64(10000), "buffer-time", gint64(20000),
+                 "provide-clock", FALSE, nullptr);
+    gst_util_set_object_arg(G_OBJECT(e), "slave-method", "re-timestamp");
+    return e;
 }
 
 std::unique_ptr<IMediaSourceFactory> MakeProgramSources(TDeviceCatalogue& devices, const TAVSettings& settings)

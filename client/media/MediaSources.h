@@ -20,6 +20,8 @@ public:
     virtual GstElement* MakeCamera(uint32_t userId) = 0;
     // The room's playback sink.
     virtual GstElement* MakeSpeaker() = 0;
+    // What the computer plays (the speaker's monitor), nullptr when there is nothing to record.
+    virtual GstElement* MakeMonitor() { return nullptr; }
 };
 
 class TDeviceSources : public IMediaSourceFactory {
@@ -28,6 +30,7 @@ public:
     GstElement* MakeMicrophone(uint32_t userId) override;
     GstElement* MakeCamera(uint32_t userId) override;
     GstElement* MakeSpeaker() override;
+    GstElement* MakeMonitor() override;
 
 private:
     TDeviceCatalogue& FDevices;
@@ -43,6 +46,7 @@ public:
     GstElement* MakeMicrophone(uint32_t userId) override;
     GstElement* MakeCamera(uint32_t userId) override;
     GstElement* MakeSpeaker() override;
+    GstElement* MakeMonitor() override;
 
 private:
     TSpeaker FSpeaker;
