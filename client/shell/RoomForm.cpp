@@ -25,6 +25,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/avsettings/AVSettingsWindows.h"
 #include "client/bank/ExchangeMoneyForm.h"
 #include "client/desktop/WhisperReminder.h"
 #include "client/gifts/ChatHorn.h"
@@ -429,6 +430,7 @@ void TfrmRoom::ConnectComponents()
     connect(btnAddCards, &QToolButton::clicked, FCommands, &TRoomCommands::AddCards);
     // The mic control frame's "高级设置" and "私麦管理".
     FCommands->OpenPrivateMicManager = [this] { FMics->ShowPersonMic(); };
+    FCommands->OpenExpertSettings = [this] { ::OpenExpertSettings(FQuenry.MediaHub(), this); };
     connect(FMics, &TRoomMics::AdvancedSettingsRequested, FCommands, &TRoomCommands::AdvanceSet);
     connect(FMics, &TRoomMics::PrivateMicManageRequested, FCommands, &TRoomCommands::PersonMicManager);
 
