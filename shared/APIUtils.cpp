@@ -138,17 +138,22 @@ bool IsTopRank(int role, int vip)
 
 std::string EscapeHtml(std::string_view text)
 {
-    if (const auto crlf = text.find("\r\n"); crlf != std::string_view::npos)
-        text = text.substr(0, crlf);
+    // The marks of foreign text in fragments (FormatInfo.h) go first, so removing
+    // them cannot join a CR and an LF into a line break after the cut.
+    std::string unmarked;
+    unmarked.reserve(text.size());
+    for (const char c : text)
+        if (c != '\x01' && c != '\x02') unmarked += c;
+    std::string_view kept = unmarked;
+    if (const auto crlf = kept.find("\r\n"); crlf != std::string_view::npos)
+        kept = kept.substr(0, crlf);
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
+    out.reserve(kept.size());
+    for (const char c : kept) {
         if (c == '<')
             out += "&lt;";
         else if (c == '>')
             out += "&gt;";
-        else if (c == '\x01' || c == '\x02')
-            continue;  // the marks of foreign text in fragments (FormatInfo.h)
         else
             out += c;
     }

@@ -20,6 +20,9 @@ TEST(EscapeHtml, AngleBracketsAndFirstLineBreak)
         {"a\rb\nc", "a\rb\nc"},
         {"\"&'", "\"&'"},
         {"", ""},
+        // The foreign-text marks go, and cannot join CR and LF into a line break.
+        {"a\x01" "b\x02" "c", "abc"},
+        {"x\r\x01\ny", "x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeHtml(c.in), c.out) << c.in;
