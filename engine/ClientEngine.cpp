@@ -18,6 +18,7 @@
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 #include "shared/TickClock.h"
 
 namespace {
@@ -412,7 +413,7 @@ void TClientEngine::SendChat(uint32_t targetId, const char* targetName, uint8_t 
                              const char* message)
 {
     Guarded("SendChat", [&] {
-        if (privateLine && FSession.Role == 1) {
+        if (privateLine && FSession.Role == RoleRegistered) {
             Refuse(Texts().NoPrivateChat);
             return;
         }
@@ -507,7 +508,7 @@ void TClientEngine::ManageUser(uint8_t kind, uint32_t userId)
 void TClientEngine::SendRoomNotice(const char* text)
 {
     Guarded("SendRoomNotice", [&] {
-        if (FSession.Role > 28)
+        if (FSession.Role >= RoleTempManager)
             Send(BuildRoomNoticeSend(FSession, Arg(text)));
     });
 }
@@ -515,7 +516,7 @@ void TClientEngine::SendRoomNotice(const char* text)
 void TClientEngine::SendSystemMessage(const char* text)
 {
     Guarded("SendSystemMessage", [&] {
-        if (FSession.Role == 255)
+        if (IsSiteManager(FSession.Role))
             Send(BuildSystemMessageSend(FSession, FRoom, Arg(text)));
     });
 }

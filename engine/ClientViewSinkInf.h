@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "shared/ComTypes.h"
+#include "shared/Roles.h"  // TViewCategory
 
 // {83C12571-31B7-4D51-AD31-7C4F1B5A28AE}
 constexpr GUID IID_IClientViewSink = {0x83C12571, 0x31B7, 0x4D51, {0xAD, 0x31, 0x7C, 0x4F, 0x1B, 0x5A, 0x28, 0xAE}};
@@ -18,15 +19,6 @@ constexpr GUID IID_IClientViewSink = {0x83C12571, 0x31B7, 0x4D51, {0xAD, 0x31, 0
 // Pane flags of ShowMessage.
 constexpr int32_t ViewPanePrivate = 0;
 constexpr int32_t ViewPanePublic = 1;
-
-// Categories of ShowMessage; the room window masks some of them.
-enum TViewCategory : int32_t {
-    ViewCategoryOrdinary = 0,
-    ViewCategoryOthersChat = 1,   // other members' lines and seal notices about them
-    ViewCategoryToSelf = 2,       // lines addressed to the own user, welcome, own seal notices
-    ViewCategoryEntrance = 3,     // entrances, departures, members put out
-    ViewCategoryGiftDisplay = 4,  // the gift display queue
-};
 
 // Mask kinds the engine asks about with IsMasked (0 to 3 are the window's own).
 enum TMaskKind : int32_t {

@@ -10,6 +10,7 @@
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/FormatString.h"
+#include "shared/Roles.h"
 
 namespace {
 
@@ -170,23 +171,18 @@ void TMessageHandler::Handle(TVideoRequestInFrame& f, TBytes)
     if (ownMic <= PublicMic) return;
 
     bool accept = false;
-    switch (f.Role & 0xFF) {
-    case 50: case 60: case 70: case 235: case 255:
+    if (WatchesEveryPrivateMic(f.Role)) {
         accept = true;
-        break;
-    default:
-        if (ownMic == 2)
-            accept = true;
-        else if (ownMic == 3)
-            accept = f.VipLevel / 100 >= 10;
-        else if (ownMic == 4) {
-            // The host answers through the two links of the line; only such a
-            // request can be answered.
-            FVideoRequests.insert(f.RequesterId);
-            Show(FormatVideoRequest(requesterName, f.RequesterId), ViewPanePrivate, ViewCategoryOrdinary);
-            return;
-        }
-        break;
+    } else if (ownMic == 2) {
+        accept = true;
+    } else if (ownMic == 3) {
+        accept = f.VipLevel / 100 >= 10;
+    } else if (ownMic == 4) {
+        // The host answers through the two links of the line; only such a
+        // request can be answered.
+        FVideoRequests.insert(f.RequesterId);
+        Show(FormatVideoRequest(requesterName, f.RequesterId), ViewPanePrivate, ViewCategoryOrdinary);
+        return;
     }
     if (!accept) {
         // A request the rules turn down is refused at once rather than left waiting.

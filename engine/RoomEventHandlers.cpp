@@ -6,6 +6,7 @@
 #include "engine/GiftManager.h"
 #include "engine/MessageTexts.h"
 #include "shared/FormatInfo.h"
+#include "shared/Roles.h"
 #include "shared/TickClock.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 bool AnnouncedInList(const TUserRecord& u)
 {
     const int role = u.Role & 0xFF;
-    if (role == RoleLord || role == RoleQueen) return true;
+    if (IsCastleRole(role)) return true;
     if ((u.VipLevel >= 1030 && u.VipLevel <= 1080) || (u.VipLevel >= 2012 && u.VipLevel <= 2030)) return true;
     return u.WeekStar >= 2016 && u.WeekStar <= 2023;
 }
@@ -104,7 +105,7 @@ void TMessageHandler::Handle(TRoomTextFrame& f, TBytes bytes)
         const TUserRecord* owner = Users().Find(ownerId);
         if (!owner || IsOwn(ownerId)) return;
         const uint32_t own = FSession->UserId;
-        Show(FormatChatLine(owner->Name.View(), "", FormatStyledText(text), ownerId, own, own, 50, 0, 0, 0, -1, -1,
+        Show(FormatChatLine(owner->Name.View(), "", FormatStyledText(text), ownerId, own, own, RoleOwner, 0, RoleNone, 0, -1, -1,
                             true) +
                  "<BR>",
              ViewPanePrivate, ViewCategoryToSelf);
@@ -203,12 +204,12 @@ void TMessageHandler::Handle(TCastleChangedFrame& f, TBytes)
     if (f.RoleFlag != 0) return;
     // An id of 0 or less means the castle has nobody in that place.
     if (c.LordId > 0) {
-        users.SetRole(static_cast<uint32_t>(c.LordId), RoleLord);
-        View().OnUserRoleChanged(static_cast<uint32_t>(c.LordId), RoleLord);
+        users.SetRole(static_cast<uint32_t>(c.LordId), RoleCastleLord);
+        View().OnUserRoleChanged(static_cast<uint32_t>(c.LordId), RoleCastleLord);
     }
     if (c.QueenId > 0) {
-        users.SetRole(static_cast<uint32_t>(c.QueenId), RoleQueen);
-        View().OnUserRoleChanged(static_cast<uint32_t>(c.QueenId), RoleQueen);
+        users.SetRole(static_cast<uint32_t>(c.QueenId), RoleCastleQueen);
+        View().OnUserRoleChanged(static_cast<uint32_t>(c.QueenId), RoleCastleQueen);
     }
 }
 
@@ -223,10 +224,10 @@ void TMessageHandler::Handle(TChatMessageFrame& f, TBytes bytes)
     IUserManager& users = Users();
     const TUserRecord* sender = users.Find(f.SenderId);
     const TUserRecord* target = users.Find(f.TargetId);
-    const int senderRole = sender ? sender->Role : 0;
+    const int senderRole = sender ? sender->Role : int{RoleNone};
     const int senderVip = sender ? sender->VipLevel : 0;
     const int senderSeal = sender ? sender->Seal : -1;
-    const int targetRole = target ? target->Role : 0;
+    const int targetRole = target ? target->Role : int{RoleNone};
     const int targetVip = target ? target->VipLevel : 0;
     const int targetSeal = target ? target->Seal : -1;
 
@@ -243,7 +244,7 @@ void TMessageHandler::Handle(TChatMessageFrame& f, TBytes bytes)
     if (IsOwn(f.SenderId)) return;
 
     const bool toSelf = IsOwn(f.TargetId);
-    const bool shown = toSelf || !f.Private || (FSession->Role > 234 && !f.AutoReply);
+    const bool shown = toSelf || !f.Private || (SeesOthersWhispers(FSession->Role) && !f.AutoReply);
     if (!shown) return;
     const std::string line =
         FormatChatLine(senderName, targetName, message, f.SenderId, f.TargetId, FSession->UserId, senderRole,

@@ -91,7 +91,7 @@ void TUserManager::SetRole(uint32_t userId, uint16_t role)
 void TUserManager::NormalizeRoles()
 {
     for (TUserRecord& user : FUsers) {
-        if (user.Role == RoleLord || user.Role == RoleQueen)
+        if (IsCastleRole(user.Role))
             user.Role = static_cast<uint16_t>(user.VipLevel / 100);
     }
 }

@@ -9,13 +9,10 @@
 
 #include "engine/ChatData.h"
 #include "shared/ComTypes.h"
+#include "shared/Roles.h"
 
 // {598DDDC7-CD29-4DB7-BA6F-8EB48E6E1DCA}
 constexpr GUID IID_IUserManager = {0x598DDDC7, 0xCD29, 0x4DB7, {0xBA, 0x6F, 0x8E, 0xB4, 0x8E, 0x6E, 0x1D, 0xCA}};
-
-// Castle roles; NormalizeRoles takes them away again.
-constexpr uint16_t RoleLord = 100;
-constexpr uint16_t RoleQueen = 200;
 
 // Records handed out are live: handlers change fields in place and the gift
 // queue keeps their addresses. An address stays valid until that member is

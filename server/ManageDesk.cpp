@@ -6,6 +6,7 @@
 #include "server/RoomHub.h"
 #include "server/RoomReplies.h"
 #include "server/RoomRules.h"
+#include "shared/Roles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +19,6 @@ constexpr uint8_t KickAndBlackList = 2;
 constexpr uint8_t KickAndBlackListAddress = 3;
 constexpr uint8_t BlackListOnly = 4;
 
-constexpr int TempManagerRole = 29;
-constexpr int ManagerRole = 30;
 constexpr uint32_t MaxGiftDisplayInterval = 60000;
 constexpr uint32_t DefaultBanMs = 86400000;
 
@@ -95,14 +94,14 @@ template <class T>
 void TManageDesk::ChangeRole(TRoomSession& op, TRoomSession& target, int newRole)
 {
     TLiveRoom& room = *op.Room;
-    const bool stored = newRole == ManagerRole || newRole == TempManagerRole
+    const bool stored = newRole == RoleRoomManager || newRole == RoleTempManager
                             ? FHub.Store().SetRoomRole(room.Id(), target.UserId, newRole)
                             : FHub.Store().ClearRoomRole(room.Id(), target.UserId);
     if (!stored) {
         SendServerText(op, TServerText::StoreBusy);
         return;
     }
-    if (newRole != ManagerRole && newRole != TempManagerRole)
+    if (newRole != RoleRoomManager && newRole != RoleTempManager)
         newRole = FHub.RoleIn(room, target.UserId);
     target.Role = newRole;
     TFrameWriter<T> w;
@@ -117,7 +116,7 @@ void TManageDesk::ChangeRole(TRoomSession& op, TRoomSession& target, int newRole
 void TManageDesk::OnAddTempAdmin(TRoomSession& op, const TAddTempAdminFrame& f)
 {
     TRoomSession* target = op.Room->Find(f.TargetId);
-    if (!MayAppointTempAdmin(op.Role) || (target && ManagementRank(target->Role) >= TempManagerRole)) {
+    if (!MayAppointTempAdmin(op.Role) || (target && ManagementRank(target->Role) >= RoleTempManager)) {
         SendPermissionDenied(op);
         return;
     }
@@ -126,13 +125,13 @@ void TManageDesk::OnAddTempAdmin(TRoomSession& op, const TAddTempAdminFrame& f)
         return;
     }
     if (target)
-        ChangeRole<TTempAdminAddedFrame>(op, *target, TempManagerRole);
+        ChangeRole<TTempAdminAddedFrame>(op, *target, RoleTempManager);
 }
 
 void TManageDesk::OnRemoveTempAdmin(TRoomSession& op, const TRemoveTempAdminFrame& f)
 {
     TRoomSession* target = op.Room->Find(f.TargetId);
-    if (!MayAppointTempAdmin(op.Role) || (target && (target->Role & 0xFF) != TempManagerRole)) {
+    if (!MayAppointTempAdmin(op.Role) || (target && (target->Role & 0xFF) != RoleTempManager)) {
         SendPermissionDenied(op);
         return;
     }
@@ -147,12 +146,12 @@ void TManageDesk::OnAddAdmin(TRoomSession& op, const TAddAdminFrame& f)
                        op.UserId == room.Record.OwnerId3;
     TRoomSession* target = room.Find(f.TargetId);
     if (!MayAppointAdmin(op.Role, op.VipLevel, owner) ||
-        (target && (ManagementRank(target->Role) >= ManagerRole || target->Visitor))) {
+        (target && (ManagementRank(target->Role) >= RoleRoomManager || target->Visitor))) {
         SendPermissionDenied(op);
         return;
     }
     if (target)
-        ChangeRole<TAdminAddedFrame>(op, *target, ManagerRole);
+        ChangeRole<TAdminAddedFrame>(op, *target, RoleRoomManager);
 }
 
 void TManageDesk::OnChatBan(TRoomSession& op, const TChatBanFrame& f)
@@ -197,7 +196,7 @@ void TManageDesk::OnRoomSettingsUpdate(TRoomSession& op, const TRoomSettingsUpda
     TRoomRecord next = f.Room;
     next.RoomId = old.RoomId;
     // Only the owner and the site's staff change who owns the room.
-    const bool ownerOrStaff = op.UserId == old.OwnerId || ManagementRank(op.Role) >= 235;
+    const bool ownerOrStaff = op.UserId == old.OwnerId || ManagementRank(op.Role) >= RoleCustomerService;
     if (!ownerOrStaff || next.OwnerId == 0) {
         next.OwnerId = old.OwnerId;
         next.OwnerId2 = old.OwnerId2;

@@ -1,5 +1,7 @@
 #include "server/MediaAccess.h"
 
+#include "shared/Roles.h"
+
 namespace {
 
 constexpr int16_t PublicMic = 1;
@@ -11,15 +13,7 @@ bool IsVip(int vipLevel) { return vipLevel / 100 >= 10; }
 
 }  // namespace
 
-bool TMediaAccess::WatchesEveryMic(int role)
-{
-    switch (role & 0xFF) {
-    case 50: case 60: case 70: case 235: case 255:
-        return true;
-    default:
-        return false;
-    }
-}
+bool TMediaAccess::WatchesEveryMic(int role) { return WatchesEveryPrivateMic(role); }
 
 std::optional<TMediaNakReason> TMediaAccess::Decide(TMediaRole role, const TMediaMember& self,
                                                     const std::optional<TMediaMember>& owner, bool accepted)

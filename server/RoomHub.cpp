@@ -7,6 +7,7 @@
 #include "server/RoomRegistry.h"
 #include "server/RoomReplies.h"
 #include "server/ServerTexts.h"
+#include "shared/Roles.h"
 
 #include <QRandomGenerator>
 
@@ -77,9 +78,9 @@ int TRoomHub::RoleIn(const TLiveRoom& room, uint32_t userId)
     int role = FStore.EffectiveRole(room.Id(), userId);
     const TRoomRecord& r = room.Record;
     if (userId == r.OwnerId)
-        role = std::max(role, 50);
+        role = std::max<int>(role, RoleOwner);
     else if (room.IsOwner(userId))
-        role = std::max(role, 49);
+        role = std::max<int>(role, RoleViceOwner);
     return role;
 }
 

@@ -10,8 +10,6 @@ int ManagementRank(int role);
 int OperatorRank(int role, int vipLevel);
 bool IsSuperManager(int vipLevel);
 
-// Hidden entry (by site role and VIP level, as the hall offers it).
-bool MayEnterHidden(int siteRole, int vipLevel);
 // Rooms with a password and closed rooms admit them without it.
 bool EntersLockedRooms(int role);
 // Whispers between other members reach them.

@@ -8,6 +8,7 @@
 #include "server/RoomReplies.h"
 #include "server/RoomRequest.h"
 #include "server/RoomRules.h"
+#include "shared/Roles.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -275,7 +276,7 @@ void TRoomService::OnEnterRoom(TRoomSession& s, const TEnterRoomFrame& f)
     const int role = FHub.RoleIn(*room, member->Id);
     const std::string address = s.Connection->PeerAddress().toStdString();
     // The site's staff are never locked out.
-    if (ManagementRank(role) < 235 && store.IsBlackListed(room->Id(), member->Id, address)) {
+    if (ManagementRank(role) < RoleCustomerService && store.IsBlackListed(room->Id(), member->Id, address)) {
         const bool byAddress = store.IsBlackListed(room->Id(), 0, address);
         Refuse(s, ServerText(byAddress ? TServerText::RoomAddressBlackListed : TServerText::RoomBlackListed));
         return;

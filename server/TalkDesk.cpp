@@ -7,12 +7,11 @@
 #include "server/RoomHub.h"
 #include "server/RoomReplies.h"
 #include "server/RoomRules.h"
+#include "shared/Roles.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int SiteManager = 255;
 
 bool IsDigest(std::string_view text)
 {
@@ -37,7 +36,7 @@ void TTalkDesk::OnChatSend(TRoomSession& sender, const TChatSendFrame& f, std::s
         return;
     }
     const bool whisper = f.Private != 0;
-    const bool siteManager = (sender.Role & 0xFF) == SiteManager;
+    const bool siteManager = IsSiteManager(sender.Role & 0xFF);
     if (whisper) {
         if (!MayWhisper(sender.Role, sender.VipLevel)) {
             SendServerText(sender, TServerText::PrivateChatForVip);

@@ -3,12 +3,12 @@
 #include "server/UpdateSigner.h"
 
 #include "server/DevStore.h"
-#include "server/GbkCodec.h"
 #include "server/HallListDocument.h"
 #include "server/PasswordHash.h"
 #include "server/RoomRules.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -427,9 +427,9 @@ TWebResponse TWebSite::RegManager(const TWebRequest& request)
                     .arg(QString::number(userId), m ? GbkHtml(m->Nickname) : QString(), Esc(title));
     };
     // The record's first owner is the room's agent; the others are vice owners.
-    addRow(r.OwnerId, FromGbk(RoleName(25)));
+    addRow(r.OwnerId, FromGbk(RoleName(RoleAgent)));
     for (uint32_t vice : {r.OwnerId2, r.OwnerId3, r.OwnerId4, r.OwnerId5})
-        addRow(vice, FromGbk(RoleName(49)));
+        addRow(vice, FromGbk(RoleName(RoleViceOwner)));
     for (const auto& [userId, role] : FStore.RoomRoles(r.RoomId)) {
         const std::string name = RoleName(role);
         addRow(userId, name.empty() ? QString::number(role) : FromGbk(name));
@@ -533,7 +533,7 @@ TWebResponse TWebSite::CreateRegisteredMember(const TFormFields& form, uint32_t 
     TMember m;
     m.Nickname = *gbkName;
     m.LoginName = login.toStdString();
-    m.SiteRole = 1;
+    m.SiteRole = RoleRegistered;
     m.VipLevel = 100;
     m.Coins = WelcomeCoins;
     m.PromotionId = promotionId;

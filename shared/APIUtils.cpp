@@ -1,6 +1,7 @@
 #include "shared/APIUtils.h"
 
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,9 +33,11 @@ private:
 const TNameTable& Roles()
 {
     static const TNameTable table{
-        {1, "注册用户"}, {25, "代理"},   {29, "临时管理员"}, {30, "房间管理员"}, {49, "副室主"},
-        {50, "室主"},     {60, "区长"},   {70, "巡管"},       {80, "运营"},       {100, "城主"},
-        {200, "城后"},    {235, "客服"},  {255, "站长"},
+        {RoleRegistered, "注册用户"},   {RoleAgent, "代理"},          {RoleTempManager, "临时管理员"},
+        {RoleRoomManager, "房间管理员"}, {RoleViceOwner, "副室主"},    {RoleOwner, "室主"},
+        {RoleDistrictHead, "区长"},      {RolePatrolManager, "巡管"},  {RoleOperations, "运营"},
+        {RoleCastleLord, "城主"},        {RoleCastleQueen, "城后"},    {RoleCustomerService, "客服"},
+        {RoleSiteManager, "站长"},
     };
     return table;
 }
@@ -75,11 +78,10 @@ const TNameTable& MicTypes()
 // Roles that name the title whatever the VIP level is.
 const TNameTable& TitleRoles()
 {
-    static const TNameTable table{{49, "副室主"}, {50, "室主"}, {100, "城主"}, {200, "城后"}};
+    static const TNameTable table{
+        {RoleViceOwner, "副室主"}, {RoleOwner, "室主"}, {RoleCastleLord, "城主"}, {RoleCastleQueen, "城后"}};
     return table;
 }
-
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 } // namespace
 
@@ -133,7 +135,7 @@ bool IsTopRank(int role, int vip)
     default:
         break;
     }
-    return role == 70 || role == 100 || role == 200 || role == 255;
+    return role == RolePatrolManager || IsCastleRole(role) || role == RoleSiteManager;
 }
 
 std::string EscapeHtml(std::string_view text)
@@ -166,8 +168,7 @@ std::string TruncateText(std::string_view text, int limit)
         return std::string(text);
     size_t taken = 0;
     while (static_cast<long long>(taken) < static_cast<long long>(limit) - 3 && taken < text.size()) {
-        const size_t step = IsGbkLead(static_cast<unsigned char>(text[taken])) ? 2 : 1;
-        taken = std::min(text.size(), taken + step);
+        taken += GbkCharLength(text, taken);
     }
     return std::string(text.substr(0, taken)) + "...";
 }

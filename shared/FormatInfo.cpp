@@ -5,6 +5,7 @@
 #include "shared/FormatString.h"
 #include "shared/GbkText.h"
 #include "shared/ProgramFolder.h"
+#include "shared/Roles.h"
 #include "shared/TickClock.h"
 
 #include <QString>
@@ -54,13 +55,13 @@ const TEntranceSource EntranceSources[] = {
     {Vip, {2023}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/WeekStar8.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>飞机之星进入房间</FONT>)~"},
     {Vip, {2025}, R"~(<FONT STYLE="FONT:bold; color: C000E0">【提示】:<IMG SRC="%sDat/SupperAnchor.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: C000E0"> %s(%d) </a>超级主持进入房间</FONT>)~"},
     {Vip, {2030}, R"~(<FONT STYLE="FONT:bold; color: C000E0">【提示】:<IMG SRC="%sDat/Queen.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: C000E0"> %s(%d) </a>一代神女进入房间</FONT>)~"},
-    {Role, {49}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/ViceRoomOwner.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>副室主进入房间</FONT>)~"},
-    {Role, {50}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/Agent.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>室主进入房间</FONT>)~"},
-    {Role, {60}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/Warden.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>区长进入房间</FONT>)~"},
-    {Role, {235}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/CustomerServer.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>客服进入房间</FONT>)~"},
-    {Role, {255}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/SupperManager.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>站长进入房间</FONT>)~"},
-    {Role, {100}, R"~(<FONT STYLE="FONT:bold; color: FF5500">【提示】:<br><IMG SRC="%sDat/CastleKi.gif"><br>热烈欢迎Solvane城主<a href="id:%d:%s" STYLE="FONT:bold; color: #00A909"> %s(%d) </a> 凯旋归来！ ！</FONT>)~"},
-    {Role, {200}, R"~(<FONT STYLE="FONT:bold; color: FF5500">【提示】:<br><IMG SRC="%sDat/CastleQue.gif"><br>热烈欢迎Solvane城后<a href="id:%d:%s" STYLE="FONT:bold; color: #00A909"> %s(%d) </a> 凯旋归来！ ！</FONT>)~"},
+    {Role, {RoleViceOwner}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/ViceRoomOwner.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>副室主进入房间</FONT>)~"},
+    {Role, {RoleOwner}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/Agent.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>室主进入房间</FONT>)~"},
+    {Role, {RoleDistrictHead}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/Warden.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>区长进入房间</FONT>)~"},
+    {Role, {RoleCustomerService}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/CustomerServer.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>客服进入房间</FONT>)~"},
+    {Role, {RoleSiteManager}, R"~(<FONT STYLE="FONT:bold; color: 800080">【提示】:<IMG SRC="%sDat/SupperManager.gif"><a href="id:%d:%s" STYLE="FONT:bold; color: 800080"> %s(%d) </a>站长进入房间</FONT>)~"},
+    {Role, {RoleCastleLord}, R"~(<FONT STYLE="FONT:bold; color: FF5500">【提示】:<br><IMG SRC="%sDat/CastleKi.gif"><br>热烈欢迎Solvane城主<a href="id:%d:%s" STYLE="FONT:bold; color: #00A909"> %s(%d) </a> 凯旋归来！ ！</FONT>)~"},
+    {Role, {RoleCastleQueen}, R"~(<FONT STYLE="FONT:bold; color: FF5500">【提示】:<br><IMG SRC="%sDat/CastleQue.gif"><br>热烈欢迎Solvane城后<a href="id:%d:%s" STYLE="FONT:bold; color: #00A909"> %s(%d) </a> 凯旋归来！ ！</FONT>)~"},
 };
 
 // Every template of the fragments, converted to GBK once.
@@ -166,23 +167,11 @@ const TTemplates& Templates()
     return templates;
 }
 
-bool IsLeadByte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
-
-// Length of the character starting at i: two bytes for a lead byte that has
-// a byte after it, else one.
-std::size_t CharLength(std::string_view text, std::size_t i)
-{
-    return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
 // First occurrence of an ASCII marker that starts a character (never one that
 // begins on the trail byte of a double-byte character).
 std::size_t FindMarker(std::string_view text, std::string_view marker, std::size_t from = 0)
 {
-    for (std::size_t i = from; i + marker.size() <= text.size(); i += CharLength(text, i)) {
+    for (std::size_t i = from; i + marker.size() <= text.size(); i += GbkCharLength(text, i)) {
         if (text.compare(i, marker.size(), marker) == 0)
             return i;
     }
@@ -199,7 +188,7 @@ int ReadDigits(std::string_view text, std::size_t i, int maxChars, std::size_t& 
     int chars = 0;
     consumed = 0;
     while (chars < maxChars && i + consumed < text.size()) {
-        std::size_t length = CharLength(text, i + consumed);
+        std::size_t length = GbkCharLength(text, i + consumed);
         char c = text[i + consumed];
         if (length != 1 || c < '0' || c > '9')
             number = false;
@@ -292,9 +281,8 @@ std::string EscapeHtmlAttribute(std::string_view name)
     out.reserve(name.size() + 8);
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsLeadByte(c)) {
-            const unsigned char trail = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-            if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+        if (IsGbkLead(c)) {
+            if (IsGbkPairAt(name, i)) {
                 out.append(name.substr(i, 2));
                 ++i;
             } else {
@@ -323,14 +311,7 @@ std::string FormatStyledText(std::string_view text)
 
     // At most 100 bytes of style, never ending inside a double-byte character.
     std::string_view rest = text.substr(p + 7);
-    std::size_t length = 0;
-    while (length < rest.size()) {
-        std::size_t next = length + CharLength(rest, length);
-        if (next > 100)
-            break;
-        length = next;
-    }
-    std::string_view style = rest.substr(0, length);
+    std::string_view style = rest.substr(0, GbkCutLength(rest, 100));
     while (!style.empty() && static_cast<unsigned char>(style.front()) <= ' ')
         style.remove_prefix(1);
     while (!style.empty() && static_cast<unsigned char>(style.back()) <= ' ')
@@ -366,7 +347,8 @@ std::string FormatRankIcon(int role, int vipLevel)
     if ((vipLevel >= 1030 && vipLevel <= 1080) || vipLevel == 2025 || vipLevel == 2030)
         code = vipLevel;
     switch (role) {
-    case 25: case 49: case 50: case 70: case 80: case 100: case 200: case 235: case 255:
+    case RoleAgent: case RoleViceOwner: case RoleOwner: case RolePatrolManager: case RoleOperations:
+    case RoleCastleLord: case RoleCastleQueen: case RoleCustomerService: case RoleSiteManager:
         code = role;
         break;
     default:
@@ -624,11 +606,12 @@ std::string FormatEntrance(std::string_view name, int64_t userId, int role, int 
     const TTemplates& t = Templates();
     // Later steps win: VIP level, then role, then week star, then the castle roles.
     const TFormatTemplate* chosen = t.Entrance(Vip, vipLevel);
-    if (role == 49 || role == 50 || role == 60 || role == 235 || role == 255)
+    if (role == RoleViceOwner || role == RoleOwner || role == RoleDistrictHead || role == RoleCustomerService ||
+        role == RoleSiteManager)
         chosen = t.Entrance(Role, role);
     if (weekStar >= 2016 && weekStar <= 2023)
         chosen = t.Entrance(Vip, weekStar);
-    if (role == 100 || role == 200)
+    if (IsCastleRole(role))
         chosen = t.Entrance(Role, role);
 
     const std::string visible = EscapeHtml(name);

@@ -3,20 +3,42 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <stdexcept>
+
 namespace {
 
 // True when the text ends in a lead byte without its second byte (a cut-off name).
 bool EndsInLoneLeadByte(std::string_view gbk)
 {
-    size_t i = 0;
-    while (i < gbk.size()) {
-        const auto c = static_cast<unsigned char>(gbk[i]);
-        i += (c >= 0x81 && c <= 0xFE) ? 2 : 1;
-    }
-    return i > gbk.size();
+    std::size_t i = 0;
+    while (i + 1 < gbk.size())
+        i += GbkCharLength(gbk, i);
+    return i + 1 == gbk.size() && IsGbkLead(static_cast<unsigned char>(gbk[i]));
+}
+
+std::string ToStdString(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace
+
+std::size_t GbkCutLength(std::string_view gbk, std::size_t maxBytes)
+{
+    std::size_t end = 0;
+    while (end < gbk.size()) {
+        const std::size_t next = end + GbkCharLength(gbk, end);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return end;
+}
+
+std::string CutGbk(std::string_view gbk, std::size_t maxBytes)
+{
+    return std::string(gbk.substr(0, GbkCutLength(gbk, maxBytes)));
+}
 
 QString FromGbk(std::string_view gbk)
 {
@@ -35,8 +57,18 @@ QString FromGbk(std::string_view gbk)
 std::string ToGbk(const QString& text)
 {
     QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    return ToStdString(encoder.encode(text));
+}
+
+std::optional<std::string> EncodeGbkStrict(const QString& text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        throw std::runtime_error("no GBK codec");
     const QByteArray bytes = encoder.encode(text);
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (encoder.hasError())
+        return std::nullopt;
+    return ToStdString(bytes);
 }
 
 std::string Utf8ToGbk(std::string_view utf8)

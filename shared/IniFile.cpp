@@ -1,5 +1,7 @@
 #include "shared/IniFile.h"
 
+#include "shared/GbkText.h"
+
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
@@ -16,8 +18,6 @@
 #include <ctime>
 
 namespace {
-
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // ASCII case-insensitive ordering that leaves the second byte of a GBK character alone:
 // trail bytes 0x41-0x5A are not letters, so two different characters must not fold together.

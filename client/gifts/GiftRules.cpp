@@ -4,6 +4,7 @@
 
 #include "client/room/CatalogueXml.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 int64_t ReadDecimal(const QString& text, int64_t otherwise)
 {
@@ -66,7 +67,7 @@ int64_t GroupGiftTotal(int64_t count, int64_t value, int64_t receivers)
 bool GroupRowChecked(const TGroupSelection& selection, int role, int vipLevel, bool self)
 {
     if (self) return false;
-    return selection.All || (selection.Hosts && vipLevel / 100 == 20) || (selection.Managers && role >= 30) ||
+    return selection.All || (selection.Hosts && vipLevel / 100 == 20) || (selection.Managers && role >= RoleRoomManager) ||
            (selection.Vips && vipLevel / 100 > 9);
 }
 

@@ -20,6 +20,7 @@
 #include "client/gifts/GroupGiftSender.h"
 #include "client/room/PictureList.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void TfrmGiveGroupGift::Prepare(const std::vector<TGroupGiftUser>& users, uint32
         // The member cannot give to itself.
         if (u->UserId == selfId) row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable & ~Qt::ItemIsEnabled);
         const QColor colour = u->Stealth ? WinColor(3643906)
-                              : (u->Role < 30 || u->Role == 70) ? QColor(Qt::black)
+                              : (u->Role < RoleRoomManager || u->Role == RolePatrolManager) ? QColor(Qt::black)
                                                                  : QColor(Qt::red);
         row->setForeground(1, colour);
         row->setForeground(2, colour);

@@ -1,11 +1,13 @@
 #include "client/mics/MicRules.h"
 
+#include "shared/Roles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 int RankPictureNumber(int role, int vipLevel)
 {
-    const bool staff = role == 49 || role == 50 || role == 100 || role == 200;
+    const bool staff = role == RoleViceOwner || role == RoleOwner || IsCastleRole(role);
     const int series = vipLevel / 100;
     return staff || (series != 10 && series != 20) ? role : vipLevel;
 }

@@ -14,6 +14,7 @@
 #include "engine/ClientEngineInf.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void TRoomMics::ConnectFrame(TframeAVShow* frame, bool docked)
         connect(frame, &TframeAVShow::CancelHosting, this, [this](uint32_t id, const QString&) {
             const TSessionRecord* self = FHooks.Self ? FHooks.Self() : nullptr;
             IClientEngine* engine = FHooks.Engine ? FHooks.Engine() : nullptr;
-            if (self && engine && self->Role > 29) engine->RemoveFromMic(id);
+            if (self && engine && self->Role >= RoleRoomManager) engine->RemoveFromMic(id);
         });
     } else {
         // Queued: the list destroys the frame whose button is being handled.

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 // The text of an element: its character data and CDATA sections joined.
 std::string ElementText(const pugi::xml_node& element)
 {

@@ -2,7 +2,7 @@
 // The files are GBK text; values come back as GBK bytes.
 #pragma once
 
-#include "shared/GbkCut.h"
+#include "shared/GbkText.h"
 
 #include <QString>
 

@@ -17,6 +17,7 @@
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 #include "shared/TickClock.h"
 
 #include <QAction>
@@ -34,11 +35,8 @@ constexpr uint32_t GuestSilenceMs = 9999;
 constexpr uint32_t MinLineGapMs = 300;
 constexpr uint32_t MinShakeGapMs = 9999;
 constexpr int VipFeatureLevel = 1009;
-constexpr int SuperRole = 255;
-constexpr int NoticeRole = 30;
-constexpr int NoticeAnywayRole = 234;
-constexpr int NotifyMenuRole = 236;
-constexpr int SystemNoticeRole = 235;
+// The highest role that may not shake another member's window (below every named role
+// but the ordinary members).
 constexpr int ShakeRole = 9;
 
 bool IsBlank(std::string_view text)
@@ -104,7 +102,7 @@ void TChatRoomActions::ConnectFrame()
     connect(FFrame.btnLaba(), &QToolButton::clicked, this, &TChatRoomActions::btnLabaClick);
     connect(FFrame.popNotify(), &QMenu::aboutToShow, this, [this] {
         const TSessionRecord* self = Self();
-        FFrame.miSendSystem()->setVisible(self && self->Role >= SystemNoticeRole);
+        FFrame.miSendSystem()->setVisible(self && self->Role >= RoleCustomerService);
     });
     connect(FFrame.miLaba(), &QAction::triggered, this, &TChatRoomActions::miLabaClick);
     connect(FFrame.miSendSystem(), &QAction::triggered, this, &TChatRoomActions::miSendSystemClick);
@@ -152,7 +150,7 @@ int64_t TChatRoomActions::OwnId() const
 
 void TChatRoomActions::ShowRoomMessage(std::string_view text)
 {
-    FFrame.ShowChatHtml(FormatSystemMessage(text), false, 0);
+    FFrame.ShowChatHtml(FormatSystemMessage(text), false, ViewCategoryOrdinary);
 }
 
 bool TChatRoomActions::HasVipFeatures()
@@ -188,7 +186,7 @@ void TChatRoomActions::SendAction()
         FFrame.ShowSystemMessage(FrameText(TFrameText::ChatBanned));
         return;
     }
-    if (self->Role <= 1 && now - FEnteredTick <= GuestSilenceMs) {
+    if (IsOrdinaryMember(self->Role) && now - FEnteredTick <= GuestSilenceMs) {
         FFrame.ShowSystemMessage(FrameText(TFrameText::GuestWait));
         return;
     }
@@ -223,7 +221,7 @@ void TChatRoomActions::SendChat(int64_t targetId, const std::string& targetName,
         ShowRoomMessage(FrameText(TFrameText::NotConnected));
         return;
     }
-    const bool super = self->Role == SuperRole;
+    const bool super = IsSiteManager(self->Role);
     if (whisper && !room->AllowPrivateChat && !super) {
         ShowRoomMessage(FrameText(TFrameText::NoPrivateChat));
         return;
@@ -343,7 +341,7 @@ void TChatRoomActions::btnLabaClick()
 {
     const TSessionRecord* self = Self();
     if (!self) return;
-    if (self->Role < NotifyMenuRole) {
+    if (self->Role <= RoleCustomerService) {
         miLabaClick();
         return;
     }
@@ -358,7 +356,7 @@ void TChatRoomActions::miLabaClick()
 void TChatRoomActions::miSendSystemClick()
 {
     const TSessionRecord* self = Self();
-    if (self && self->Role >= SystemNoticeRole) FHost.OpenSystemNotice();
+    if (self && self->Role >= RoleCustomerService) FHost.OpenSystemNotice();
 }
 
 void TChatRoomActions::btnShakeSomeBodyClick()
@@ -402,11 +400,11 @@ void TChatRoomActions::btnRoomNoticeClick()
     const TSessionRecord* self = Self();
     const TRoomRecord* room = Room();
     if (!self || !room) return;
-    if (self->Role < NoticeRole) {
+    if (self->Role < RoleRoomManager) {
         FFrame.ShowSystemMessage(FrameText(TFrameText::NoNoticeRight));
         return;
     }
-    if (!room->AllowTempNotices && self->Role <= NoticeAnywayRole) {
+    if (!room->AllowTempNotices && self->Role < RoleCustomerService) {
         FFrame.ShowSystemMessage(FrameText(TFrameText::NoticesOff));
         return;
     }

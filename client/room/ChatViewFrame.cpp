@@ -9,6 +9,7 @@
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -346,15 +347,15 @@ void TframeChatView::ShowSystemMessage(std::string_view text)
 
 void TframeChatView::ShowChatHtml(std::string_view fragment, bool publicPane, int category)
 {
-    const std::string html = category != 0 ? FilterWords(fragment, FWordFilter) : std::string(fragment);
+    const std::string html = category != ViewCategoryOrdinary ? FilterWords(fragment, FWordFilter) : std::string(fragment);
     if (publicPane) {
-        if ((category == 1 && FMasks.IsMaskedOff(TMaskOffSet::PublicChat)) ||
-            (category == 3 && FMasks.IsMaskedOff(TMaskOffSet::UserEL)) ||
-            (category == 4 && FMasks.IsMaskedOff(TMaskOffSet::Gift)))
+        if ((category == ViewCategoryOthersChat && FMasks.IsMaskedOff(TMaskOffSet::PublicChat)) ||
+            (category == ViewCategoryEntrance && FMasks.IsMaskedOff(TMaskOffSet::UserEL)) ||
+            (category == ViewCategoryGiftDisplay && FMasks.IsMaskedOff(TMaskOffSet::Gift)))
             return;
         FPublic->AppendHtml(html + LineBreak());
     } else {
-        if (category == 2 && FMasks.IsMaskedOff(TMaskOffSet::PrivateChat)) return;
+        if (category == ViewCategoryToSelf && FMasks.IsMaskedOff(TMaskOffSet::PrivateChat)) return;
         FPrivate->AppendHtml(html + LineBreak());
         if (!window()->isActiveWindow() && OnAlert) OnAlert();
     }

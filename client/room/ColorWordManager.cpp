@@ -11,8 +11,6 @@ constexpr TCatalogueField kNumber{"index", 2};
 constexpr TCatalogueField kName{"Name", 10};
 constexpr TCatalogueField kHtml{"html", 2999};
 
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
@@ -85,7 +83,7 @@ std::string PointImagesAt(std::string_view html, std::string_view folder)
             i += kMarker.size();
             continue;
         }
-        const size_t step = IsGbkLead(static_cast<unsigned char>(html[i])) ? 2 : 1;
+        const size_t step = GbkCharLength(html, i);
         result += html.substr(i, step);
         i += step;
     }

@@ -3,6 +3,7 @@
 #include "client/room/CatalogueXml.h"
 #include "shared/GbkText.h"
 #include "shared/ProgramFolder.h"
+#include "shared/Roles.h"
 
 #include <charconv>
 
@@ -103,7 +104,7 @@ QString EmotionFolderPath()
 
 bool MayUseEmotion(int role, int vipLevel, std::string_view tabNumber)
 {
-    if (role > 1 && vipLevel > 100)
+    if (!IsOrdinaryMember(role) && vipLevel > 100)
         return true;
     return TrimBlanks(tabNumber) == "1";
 }

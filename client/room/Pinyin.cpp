@@ -1,6 +1,7 @@
 #include "client/room/Pinyin.h"
 
 #include "client/room/PinyinTable.h"
+#include "shared/GbkText.h"
 
 #include <algorithm>
 
@@ -19,8 +20,6 @@ bool IsAsciiAlnum(unsigned char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // The Latin letter of a full-width Greek letter, or 0.
 char Greek(unsigned char trail)
@@ -39,7 +38,7 @@ std::string Spell(std::string_view gbk, bool initialsOnly)
     };
     for (std::size_t i = 0; i < gbk.size() && out.size() < MaxLength; ++i) {
         const auto c = static_cast<unsigned char>(gbk[i]);
-        if (c < 0x80 || !IsLead(c) || i + 1 >= gbk.size() || !IsTrail(static_cast<unsigned char>(gbk[i + 1]))) {
+        if (!IsGbkPairAt(gbk, i)) {
             if (IsAsciiAlnum(c)) out.push_back(Upper(c));
             continue;
         }
@@ -73,7 +72,7 @@ std::string Spell(std::string_view gbk, bool initialsOnly)
 
 std::string_view PinyinSyllable(unsigned char lead, unsigned char trail)
 {
-    if (!IsLead(lead) || !IsTrail(trail)) return {};
+    if (!IsGbkLead(lead) || !IsGbkTrail(trail)) return {};
     const uint16_t index = PinyinTable::Index[lead - PinyinTable::LeadFirst][trail - PinyinTable::TrailFirst];
     if (index == 0 || index >= PinyinTable::SyllableCount) return {};
     return PinyinTable::Syllables[index];

@@ -4,15 +4,8 @@
 
 void TUserItem::SetName(std::string_view gbk)
 {
-    std::size_t end = 0;
-    while (end < gbk.size()) {
-        const auto c = static_cast<unsigned char>(gbk[end]);
-        if (c == 0) break;
-        const std::size_t width = c >= 0x81 && c <= 0xFE && end + 1 < gbk.size() ? 2 : 1;
-        if (end + width > MaxNameBytes) break;
-        end += width;
-    }
-    Name.assign(gbk.substr(0, end));
+    // The name ends at its NUL, so no character can take the NUL as its second byte.
+    Name = CutGbk(gbk.substr(0, gbk.find('\0')), MaxNameBytes);
     DisplayName = FromGbk(Name);
 }
 

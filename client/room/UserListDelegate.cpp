@@ -5,6 +5,7 @@
 #include "client/room/PictureList.h"
 #include "client/room/UserItem.h"
 #include "client/room/UserListModel.h"
+#include "shared/Roles.h"
 
 namespace UserListColumns {
 
@@ -80,7 +81,7 @@ QColor TUserListDelegate::RowBackground(int row, bool selected)
 QColor TUserListDelegate::NameColor(const TUserItem& user)
 {
     if (user.Stealth) return WindowsColor(StealthNameColor);
-    return user.Role >= 30 ? WindowsColor(ManagerNameColor) : QColor(Qt::black);
+    return user.Role >= RoleRoomManager ? WindowsColor(ManagerNameColor) : QColor(Qt::black);
 }
 
 void TUserListDelegate::DrawIcon(QPainter* painter, const QRect& cell, int index) const

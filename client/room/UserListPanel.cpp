@@ -22,6 +22,7 @@
 #include "client/room/UserListModel.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 #include "shared/gui/DesktopUtils.h"
 
 namespace {
@@ -387,7 +388,7 @@ void TUserListPanel::RevertCastleRoles()
 {
     std::vector<std::pair<int32_t, int>> castle;
     for (const TUserItem* user : FUserList)
-        if (user->Role == 100 || user->Role == 200) castle.emplace_back(user->UserId, user->VipLevel / 100);
+        if (IsCastleRole(user->Role)) castle.emplace_back(user->UserId, user->VipLevel / 100);
     for (const auto& [id, role] : castle) SetRole(id, role);
 }
 

@@ -1,6 +1,7 @@
 #include "client/room/UserListRules.h"
 
 #include "shared/APIUtils.h"
+#include "shared/Roles.h"
 
 TIconAnimation TIconAnimation::Still(int cell)
 {
@@ -55,16 +56,16 @@ int BasePrecedence(int vipLevel)
 int RolePrecedence(int roleByte)
 {
     switch (roleByte) {
-    case 25: return 68;
-    case 49: return 160;
-    case 50: return 170;
-    case 60: return 20;
-    case 70: return 30;
-    case 80: return 25;
-    case 100: return 280;
-    case 200: return 270;
-    case 235: return 35;
-    case 255: return 40;
+    case RoleAgent: return 68;
+    case RoleViceOwner: return 160;
+    case RoleOwner: return 170;
+    case RoleDistrictHead: return 20;
+    case RolePatrolManager: return 30;
+    case RoleOperations: return 25;
+    case RoleCastleLord: return 280;
+    case RoleCastleQueen: return 270;
+    case RoleCustomerService: return 35;
+    case RoleSiteManager: return 40;
     default: return -1;
     }
 }
@@ -100,15 +101,15 @@ int VipRankIcon(int vipLevel)
 int RoleRankIcon(int role)
 {
     switch (role) {
-    case 25:
-    case 50: return 127;
-    case 60: return 131;
-    case 70: return 135;
-    case 80: return 155;
-    case 100: return 143;
-    case 200: return 147;
-    case 235: return 67;
-    case 255: return 139;
+    case RoleAgent:
+    case RoleOwner: return 127;
+    case RoleDistrictHead: return 131;
+    case RolePatrolManager: return 135;
+    case RoleOperations: return 155;
+    case RoleCastleLord: return 143;
+    case RoleCastleQueen: return 147;
+    case RoleCustomerService: return 67;
+    case RoleSiteManager: return 139;
     default: return -1;
     }
 }
@@ -122,7 +123,7 @@ int Precedence(int role, int vipLevel, int weekStar)
     int value = BasePrecedence(vipLevel);
     if (IsStarHost(vipLevel, weekStar) && value < 130) value = 130;
     if (const int byRole = RolePrecedence(role & 0xFF); byRole >= 0) value = byRole;
-    if (role == 30) value += 1;
+    if (role == RoleRoomManager) value += 1;
     return value;
 }
 
@@ -147,11 +148,11 @@ bool ManagerBadge(int role, int vipLevel)
     default: break;
     }
     switch (role) {
-    case 49:
-    case 50:
-    case 100:
-    case 200: return false;
-    default: return role > 24;
+    case RoleViceOwner:
+    case RoleOwner:
+    case RoleCastleLord:
+    case RoleCastleQueen: return false;
+    default: return role >= RoleAgent;
     }
 }
 
@@ -175,26 +176,20 @@ TRowIcons RowIcons(int role, int vipLevel, int weekStar, int micType, int face, 
         icons.Third = Rank(rank);
     else
         icons.Third = TIconAnimation::Still(face >= 0 && face < FaceCount ? face : 0);
-    if (role == 49) icons.Third = TIconAnimation::Frames(123, 126);
-    if (role == 50) icons.Third = TIconAnimation::Frames(151, 154);
+    if (role == RoleViceOwner) icons.Third = TIconAnimation::Frames(123, 126);
+    if (role == RoleOwner) icons.Third = TIconAnimation::Frames(151, 154);
     return icons;
 }
 
 bool IsOnMic(int micType) { return micType >= 1 && micType <= 20; }
 
-bool IsManager(int role) { return role >= 25 && role <= 255; }
+bool IsManager(int role) { return role >= RoleAgent && role <= RoleSiteManager; }
 
 bool IsCounted(int32_t userId) { return userId > 0; }
 
 bool ListsStealthUsers(int ownRole, int ownVipLevel)
 {
-    switch (ownRole) {
-    case 70:
-    case 80:
-    case 235:
-    case 255: return true;
-    default: return ownVipLevel == 1070 || ownVipLevel == 1080;
-    }
+    return IsSiteStaff(ownRole) || ownVipLevel == 1070 || ownVipLevel == 1080;
 }
 
 bool Admits(int filter, int role, int micType)

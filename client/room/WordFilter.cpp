@@ -1,11 +1,8 @@
 #include "client/room/WordFilter.h"
 
-namespace {
+#include "shared/GbkText.h"
 
-bool IsLeadByte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
+namespace {
 
 std::string ReplaceWord(std::string_view text, std::string_view word)
 {
@@ -18,8 +15,7 @@ std::string ReplaceWord(std::string_view text, std::string_view word)
             i += word.size();
             continue;
         }
-        const bool pair = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-        const std::size_t step = pair ? 2 : 1;
+        const std::size_t step = GbkCharLength(text, i);
         out.append(text.substr(i, step));
         i += step;
     }

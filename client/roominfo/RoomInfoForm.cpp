@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "client/roominfo/RoomInfoRules.h"
-#include "shared/GbkCut.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 namespace {
 
@@ -286,18 +286,18 @@ void TfrmRoomInfo::ApplyPermissions(int V, int R)
 {
     btnSetRoomOwner->setEnabled(false);
     edtRoomMaster->setEnabled(false);
-    if (V == 1060 || V == 1070 || V == 1080 || R == 100 || R == 200) {
+    if (V == 1060 || V == 1070 || V == 1080 || IsCastleRole(R)) {
         for (QWidget* w : std::initializer_list<QWidget*>{btnSetRoomOwner1, btnSetRoomOwner2, btnSetRoomPwd,
                                                           btnSetRoomName, edtRoomMaster, edtRoomOwner1, edtRoomOwner2,
                                                           edtPwd, editRoomName})
             w->setEnabled(false);
     }
-    if (R < 50) {
+    if (R < RoleOwner) {
         for (QWidget* w : std::initializer_list<QWidget*>{btnSetRoomOwner, btnSetRoomOwner1, btnSetRoomOwner2,
                                                           edtRoomMaster, edtRoomOwner1, edtRoomOwner2})
             w->setEnabled(false);
     }
-    if (R == 255) {
+    if (IsSiteManager(R)) {
         btnSetRoomOwner->setEnabled(true);
         edtRoomMaster->setEnabled(true);
     }

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "shared/APIUtils.h"
-#include "shared/GbkCut.h"
 #include "shared/GbkText.h"
 
 namespace RoomInfoRules {

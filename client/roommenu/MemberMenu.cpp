@@ -10,6 +10,7 @@
 #include "engine/ChatData.h"
 #include "engine/ClientEngineInf.h"
 #include "shared/APIUtils.h"
+#include "shared/Roles.h"
 
 namespace {
 
@@ -179,9 +180,9 @@ void TMemberMenu::Choose(TMemberMenuItem item)
         engine->AddAdmin(id);
         break;
     case I::AddTmpManager:
-        if (kept.Target.Role < 29)
+        if (kept.Target.Role < RoleTempManager)
             engine->AddTempAdmin(id);
-        else if (kept.Target.Role == 29)
+        else if (kept.Target.Role == RoleTempManager)
             engine->RemoveTempAdmin(id);
         break;
     case I::InquiryIP:

@@ -1,5 +1,7 @@
 #include "client/roommenu/MemberMenuRule.h"
 
+#include "shared/Roles.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -35,44 +37,44 @@ TMemberMenuState Prepare(const TMenuOwnStanding& own, const TMenuTarget& target,
     TMemberMenuState s;
 
     // Management items for managers only; the world prop is never shown.
-    for (I item : ManagementItems) s[item].Visible = R >= 29;
+    for (I item : ManagementItems) s[item].Visible = R >= RoleTempManager;
     s[I::WorldProp].Visible = false;
     s[I::WorldProp].Enabled = false;
 
     // Captions and states from the selected member.
-    s.TmpManagerCaption = T == 29 ? TTmpManagerCaption::Remove : T < 29 ? TTmpManagerCaption::Appoint
-                                                                        : previousTmpCaption;
-    s[I::AddTmpManager].Enabled = T <= 29;
+    s.TmpManagerCaption = T == RoleTempManager  ? TTmpManagerCaption::Remove
+                          : T < RoleTempManager ? TTmpManagerCaption::Appoint
+                                                : previousTmpCaption;
+    s[I::AddTmpManager].Enabled = T <= RoleTempManager;
     s.BanChatCaption = target.ChatBanned ? TBanChatCaption::Remove : TBanChatCaption::Add;
     s.MicCaption = M == 1 ? TMicCaption::Cancel : TMicCaption::Invite;
     s[I::CancelPriMic].Enabled = M > 1;
     s[I::ReqMic].Enabled = M > 1;
 
-    s[I::UserInfo].Visible = R >= 235 || (V >= 1080 && tenSeries);
-    s[I::DropAndBlackIP].Visible = R >= 235 || R == 70 || R == 80;
+    s[I::UserInfo].Visible = R >= RoleCustomerService || (V >= 1080 && tenSeries);
+    s[I::DropAndBlackIP].Visible = R >= RoleCustomerService || R == RolePatrolManager || R == RoleOperations;
 
     const bool sealed = target.Seal >= 0;
     s[I::Seal].Enabled = !sealed;
     s[I::ClearSeal].Enabled = sealed;
 
-    s[I::InquiryIP].Enabled = (V >= 1050 && tenSeries) || R > 49;
+    s[I::InquiryIP].Enabled = (V >= 1050 && tenSeries) || R > RoleViceOwner;
 
-    if (R < 29)
+    if (R < RoleTempManager)
         SetEnabled(s, {I::AddMic, I::CancelPriMic, I::AddTmpManager, I::BanChat, I::DropUser, I::BlackUser,
                        I::DropAndBalckUser, I::DropAndBlackIP, I::AddVIPMic},
                    false);
-    if (R < 30)
+    if (R < RoleRoomManager)
         SetEnabled(s, {I::AddMic, I::CancelPriMic, I::AddTmpManager, I::BlackUser, I::DropAndBalckUser,
                        I::DropAndBlackIP, I::AddVIPMic},
                    false);
-    if (R < 49)
+    if (R < RoleViceOwner)
         SetEnabled(s, {I::CancelPriMic, I::BlackUser, I::DropAndBalckUser, I::DropAndBlackIP, I::AddVIPMic}, false);
     if (V >= 1060 && tenSeries)
         SetEnabled(s, {I::CancelPriMic, I::BlackUser, I::DropAndBalckUser, I::AddVIPMic}, true);
 
     const int lowRole = R & 0xFF;
-    bool roomManager = lowRole == 49 || lowRole == 50 || lowRole == 235 || lowRole == 255 || V == 1060 ||
-                       V == 1070 || V == 1080;
+    bool roomManager = HasOwnerRights(lowRole) || V == 1060 || V == 1070 || V == 1080;
     if (target.VipLevel == 100) roomManager = false;
     if (own.UserId != 0 && std::find(own.Owners.begin(), own.Owners.end(), own.UserId) != own.Owners.end())
         roomManager = true;
@@ -93,7 +95,7 @@ bool MayQueryUserInfo(const TMenuOwnStanding& own, uint32_t targetId)
 {
     const int R = own.Role;
     const int V = own.VipLevel;
-    const bool allowed = R >= 235 || V == 2025 || (InTenSeries(V) && V >= 1060);
+    const bool allowed = R >= RoleCustomerService || V == 2025 || (InTenSeries(V) && V >= 1060);
     return allowed && targetId != own.UserId;
 }
 

@@ -13,6 +13,7 @@
 #include "shared/ConstUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 #include "shared/gui/DesktopUtils.h"
 
 namespace {
@@ -38,7 +39,7 @@ void TRoomCommands::RoomOwnerSetting()
     const TRoomRecord* room = engine->GetRoom();
     const TRoomTexts* texts = engine->GetRoomTexts();
     if (!self || !room || !texts) return;
-    if (self->Role < 49) {
+    if (self->Role < RoleViceOwner) {
         FDialogs.MessageBox(FWindow, QStringLiteral("您不是本房间房主，不能查看房间信息！"), QStringLiteral("提示"),
                             TBoxIcon::Error);
         return;

@@ -35,6 +35,7 @@
 #include "shared/APIUtils.h"
 #include "shared/ConstUtils.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 #include "shared/gui/DesktopUtils.h"
 
 namespace {
@@ -520,7 +521,7 @@ void TfrmHall::RoomLinkClicked(const QString& address)
     }
     if (!RoomLimitAllows()) {
         FQuenry.Dialogs().MessageBox(this,
-                                     FRole == 1 ? QStringLiteral("不能进入更多的房间了！\n\r如需进入更多房间，请购买会员.")
+                                     FRole == RoleRegistered ? QStringLiteral("不能进入更多的房间了！\n\r如需进入更多房间，请购买会员.")
                                                 : QStringLiteral("不能进入更多的房间了！请提升您的用户等级."),
                                      QStringLiteral("提示"), TBoxIcon::Information);
         return;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "shared/APIUtils.h"
+#include "shared/Roles.h"
 
 bool ParseRoomLink(const QString& address, TRoomLink& link)
 {
@@ -29,7 +30,8 @@ bool ParseRoomLink(const QString& address, TRoomLink& link)
 bool RoomLimitAllows(int openRooms, int vipLevel, int role)
 {
     switch (role & 0xFF) {
-    case 60: case 70: case 80: case 100: case 200: case 235: case 255: return true;
+    case RoleDistrictHead: case RolePatrolManager: case RoleOperations: case RoleCastleLord: case RoleCastleQueen:
+    case RoleCustomerService: case RoleSiteManager: return true;
     default: break;
     }
     const int v = vipLevel;
@@ -37,11 +39,6 @@ bool RoomLimitAllows(int openRooms, int vipLevel, int role)
     if (v == 1030 || v == 1040 || (v >= 2013 && v <= 2023)) return openRooms < 3;
     if ((v >= 1050 && v <= 1080) || v == 2025 || v == 2030) return true;
     return openRooms < 1;
-}
-
-bool MayEnterHidden(int role, int vipLevel)
-{
-    return role == 70 || role == 80 || role == 235 || role == 255 || (role == 10 && vipLevel >= 1050);
 }
 
 std::vector<TRoomServer> OrderRoomServers(const TLoginReplyFrame& reply, uint16_t userLine)

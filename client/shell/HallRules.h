@@ -25,9 +25,6 @@ bool ParseRoomLink(const QString& address, TRoomLink& link);
 // True when one more room window may open while `openRooms` are open.
 bool RoomLimitAllows(int openRooms, int vipLevel, int role);
 
-// Members who may enter rooms hidden (and skip room passwords).
-bool MayEnterHidden(int role, int vipLevel);
-
 struct TRoomServer {
     uint32_t Ip = 0;  // network byte order
     uint16_t Line = 0;

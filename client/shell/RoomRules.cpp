@@ -1,5 +1,7 @@
 #include "client/shell/RoomRules.h"
 
+#include "shared/Roles.h"
+
 #include <algorithm>
 
 QRect PlaceWindowRect(const QRect& workArea, int screenWidth, const QSize& windowSize)
@@ -15,7 +17,7 @@ QRect PlaceWindowRect(const QRect& workArea, int screenWidth, const QSize& windo
 
 bool ShowsOwnerButton(int role)
 {
-    return role == 49 || role == 50 || role == 235 || role == 255;
+    return HasOwnerRights(role);
 }
 
 QString RoomCaption(uint32_t roomId, const QString& nickName)

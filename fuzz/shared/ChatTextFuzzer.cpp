@@ -1,6 +1,7 @@
 // Chat text from other members reaching the fragment builders: emotion codes,
 // colour-word markers, style suffixes and names in link attributes.
 #include "shared/FormatInfo.h"
+#include "shared/GbkText.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,21 +16,14 @@ void Check(bool condition)
         std::abort();
 }
 
-bool IsLead(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
-
 // No quote, angle bracket or bare ampersand, and every lead byte has its trail.
 void CheckAttribute(std::string_view name, std::string_view escaped)
 {
     Check(escaped.find_first_of("\"<>") == std::string_view::npos);
     for (std::size_t i = 0; i < escaped.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(escaped[i]);
-        if (IsLead(c)) {
-            Check(i + 1 < escaped.size());
-            const unsigned char trail = static_cast<unsigned char>(escaped[i + 1]);
-            Check(trail >= 0x40 && trail != 0x7F && trail != 0xFF);
+        if (IsGbkLead(c)) {
+            Check(IsGbkPairAt(escaped, i));
             ++i;
         } else if (c == '&') {
             const std::string_view rest = escaped.substr(i);

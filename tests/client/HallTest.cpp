@@ -27,6 +27,7 @@
 #include "client/shell/Quenry.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
+#include "shared/Roles.h"
 
 namespace {
 

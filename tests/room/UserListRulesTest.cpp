@@ -1,4 +1,5 @@
 #include "client/room/UserListRules.h"
+#include "client/room/UserItem.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,29 @@ TEST(UserListRules, FiltersCountersAndStealthUsers)
     for (int role : {70, 80, 235, 255}) EXPECT_TRUE(ListsStealthUsers(role, 0)) << role;
     for (int vip : {1070, 1080}) EXPECT_TRUE(ListsStealthUsers(0, vip)) << vip;
     for (int role : {0, 50, 79, 100, 200}) EXPECT_FALSE(ListsStealthUsers(role, 1060)) << role;
+}
+
+TEST(UserItem, NamesEndAtTheirNulAndKeepWholeCharacters)
+{
+    struct TCase {
+        std::string Given;
+        std::string Kept;
+    };
+    const std::string ni = "\xC4\xE3";  // 你
+    const TCase cases[] = {
+        {"abc", "abc"},
+        {std::string("ab\0cd", 5), "ab"},
+        // A lead byte right before the NUL stays alone: the NUL is no second byte.
+        {std::string("ab\xC4\0", 4), "ab\xC4"},
+        {std::string(29, 'x') + ni, std::string(29, 'x')},
+        {std::string(28, 'x') + ni + ni, std::string(28, 'x') + ni},
+    };
+    for (const TCase& c : cases) {
+        TUserItem item;
+        item.SetName(c.Given);
+        EXPECT_EQ(item.Name, c.Kept) << testing::PrintToString(c.Given);
+        EXPECT_LE(item.Name.size(), TUserItem::MaxNameBytes);
+    }
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/GbkCut.h"
 #include "shared/GbkText.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "client/roominfo/MyInfoSetForm.h"
 #include "client/roominfo/RoomInfoForm.h"
 #include "client/roominfo/UserInfoForm.h"
-#include "shared/GbkCut.h"
 #include "shared/GbkText.h"
 #include "tests/room/GuiTestSupport.h"
 

@@ -1,5 +1,4 @@
 #include "server/DevServer.h"
-#include "server/GbkCodec.h"
 #include "server/HallListDocument.h"
 #include "server/PasswordHash.h"
 #include "server/WebSite.h"

@@ -323,7 +323,7 @@ TEST_F(RoomEventTest, RoleChangesSetTheRoleAndTellWhoDidWhat)
 
 TEST_F(RoomEventTest, CastleChangeShowsTheBannerAndMovesTheCastleRoles)
 {
-    AddUser(20, "old lord", RoleLord, 1030);
+    AddUser(20, "old lord", RoleCastleLord, 1030);
     AddUser(21, "new lord", 0, 2025);
     AddUser(22, "new queen", 0, 0);
     TFrameWriter<TCastleChangedFrame> w;
@@ -347,8 +347,8 @@ TEST_F(RoomEventTest, CastleChangeShowsTheBannerAndMovesTheCastleRoles)
     Feed(w);
     EXPECT_THAT(Sink.Lines(), ElementsAre("ShowRoomNote(\"" + banner + "\")", "RefreshUserList()",
                                           "OnUserRoleChanged(21, 100)", "OnUserRoleChanged(22, 200)"));
-    EXPECT_EQ(Users->Find(21)->Role, RoleLord);
-    EXPECT_EQ(Users->Find(22)->Role, RoleQueen);
+    EXPECT_EQ(Users->Find(21)->Role, RoleCastleLord);
+    EXPECT_EQ(Users->Find(22)->Role, RoleCastleQueen);
 }
 
 // ---------------------------------------------------------------- text traffic
