@@ -16,7 +16,7 @@
 #include "client/hall/DownloadForm.h"
 #include "client/context/LocalFiles.h"
 #include "client/hall/LoginHost.h"
-#include "client/hall/LoginSettings.h"
+#include "client/context/LoginSettings.h"
 #include "client/context/Quenry.h"
 #include "client/hall/WbRegistForm.h"
 #include "client/context/WebPages.h"

@@ -8,7 +8,7 @@
 #include "client/context/GiftLoader.h"
 #include "client/gui/ImageList.h"
 #include "client/context/LocalFiles.h"
-#include "client/hall/LoginSettings.h"
+#include "client/context/LoginSettings.h"
 #include "client/context/Quenry.h"
 #include "client/context/ResDll.h"
 #include "shared/GbkText.h"

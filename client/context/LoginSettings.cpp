@@ -1,4 +1,4 @@
-#include "client/hall/LoginSettings.h"
+#include "client/context/LoginSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
