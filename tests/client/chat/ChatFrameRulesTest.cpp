@@ -1,6 +1,6 @@
 // The chat frame's pieces that need no browser: font descriptions and the font bar, the
 // blocking settings, the word filter, link targets and the echo header.
-#include "GuiTestSupport.h"
+#include "tests/client/GuiTestSupport.h"
 
 #include "client/chat/ChatFrameTexts.h"
 #include "client/chat/FontFrame.h"

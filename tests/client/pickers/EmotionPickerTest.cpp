@@ -1,5 +1,5 @@
 // The emotion picker and its tabs, the head picture picker and their shared grid, offscreen.
-#include "GuiTestSupport.h"
+#include "tests/client/GuiTestSupport.h"
 
 #include "client/pickers/EmotionForm.h"
 #include "client/pickers/EmotionFrame.h"

@@ -1,5 +1,5 @@
 // Colour-word and reply menus, the reply editor and the reply input, offscreen.
-#include "GuiTestSupport.h"
+#include "tests/client/GuiTestSupport.h"
 
 #include "client/pickers/CatalogueMenus.h"
 #include "client/catalogues/ColorWordManager.h"
