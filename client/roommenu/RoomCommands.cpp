@@ -14,7 +14,7 @@
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
 #include "shared/Roles.h"
-#include "shared/gui/DesktopUtils.h"
+#include "client/gui/DesktopUtils.h"
 
 namespace {
 
