@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "engine/FrameBuilder.h"
-#include "engine/FrameReader.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameReader.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageTexts.h"
 #include "shared/APIUtils.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <utility>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "transport/TamriskHelper.h"
 
 class ITransportLoader {

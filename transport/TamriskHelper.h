@@ -4,7 +4,7 @@
 #include <QLibrary>
 #include <QString>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 
 // Use on the event-loop thread: the transport it creates lives there.
 class TTamriskHelper {

@@ -24,7 +24,7 @@
 #include "client/media/GstSupport.h"
 #include "client/media/MediaHub.h"
 #include "client/media/MediaSources.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 #include "server/DevServer.h"
 #include "tests/server/ServerFixture.h"
 

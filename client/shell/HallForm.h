@@ -16,7 +16,7 @@
 #include "client/shell/LocalFiles.h"
 #include "client/shell/LoginHost.h"
 #include "client/shell/RoomWindowInf.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 class QLabel;
 class QLineEdit;

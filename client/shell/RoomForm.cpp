@@ -60,7 +60,7 @@
 #include "client/shell/LocalFiles.h"
 #include "client/shell/RoomViewSink.h"
 #include "client/shell/SealList.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"

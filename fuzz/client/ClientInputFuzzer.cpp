@@ -8,7 +8,7 @@
 
 #include "client/shell/HallListDocument.h"
 #include "client/shell/HallRules.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 namespace {
 

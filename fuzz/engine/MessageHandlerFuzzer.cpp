@@ -18,13 +18,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientViewSinkInf.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageHandler.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ServerFrames.h"
 #include "engine/SoundPlayer.h"
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "engine/UserManager.h"
 #include "shared/ProgramFolder.h"
 

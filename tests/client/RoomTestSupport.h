@@ -15,7 +15,7 @@
 #include "client/room/HtmlChatView.h"
 #include "client/shell/RoomEngineLoader.h"
 #include "client/shell/RoomWindowInf.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientEngineInf.h"
 #include "shared/GbkText.h"
 

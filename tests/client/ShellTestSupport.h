@@ -29,7 +29,7 @@
 #include "client/shell/ShellApplication.h"
 #include "client/shell/WebPages.h"
 #include "shared/AES.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 #include "tests/shared/TempProgramFolder.h"
 #include "transport/FrameCodec.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "client/bindings/ClientEngineHelper.h"
-#include "engine/ChatCommand.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ChatCommand.h"
+#include "protocol/ServerFrames.h"
 #include "shared/APIUtils.h"
 #include "tests/engine/RecordingViewSink.h"
 #include "transport/FrameCodec.h"

@@ -7,7 +7,7 @@
 #include "client/media/AVEngine.h"
 #include "client/media/MediaHub.h"
 #include "client/media/MediaSources.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 #include "tests/media/MediaTestSupport.h"
 #include "tests/room/GuiTestSupport.h"
 #include "tests/server/ServerFixture.h"

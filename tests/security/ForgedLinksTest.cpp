@@ -20,7 +20,7 @@
 #include "client/room/HtmlChatView.h"
 #include "client/shell/Quenry.h"
 #include "client/shell/RoomForm.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "shared/FormatInfo.h"
 #include "tests/client/RoomTestSupport.h"
 

@@ -2,7 +2,7 @@
 // and chat; every line must reach every other member, and the server must
 // keep answering while the lines flow. The figures are printed, not asserted.
 #include "engine/ClientViewSinkInf.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 #include "server/DevStore.h"
 #include "server/PasswordHash.h"
 #include "server/RoomRegistry.h"
