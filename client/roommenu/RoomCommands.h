@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/shell/Dialogs.h"
+#include "client/gui/Dialogs.h"
 #include "protocol/ChatData.h"
 
 class IMemberMenuHost;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "client/bindings/ClientEngineHelper.h"
+#include "client/context/ClientEngineHelper.h"
 #include "protocol/ChatCommand.h"
 #include "protocol/ServerFrames.h"
 #include "shared/APIUtils.h"
