@@ -152,6 +152,8 @@ void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
         gst_object_unref(pipeline);
         throw TMediaError("capture devices cannot be linked");
     }
+    ShieldFromReconfigure(mic);
+    if (monitor) ShieldFromReconfigure(monitor);
     g_object_set(ChildOf(pipeline, "sendvolume"), "volume", FVolume, "mute", gboolean(FMuted), nullptr);
     auto meters = std::make_shared<TCaptureMeters>(*this);
     FMessages.AddMeters(ChildOf(pipeline, "level"), ChildOf(pipeline, "spectrum"), [meters] { return meters.get(); });
