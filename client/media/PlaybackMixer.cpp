@@ -63,8 +63,10 @@ TPlaybackMixer::~TPlaybackMixer()
 
 GstElement* TPlaybackMixer::Build(GstElement* sink)
 {
-    const std::string description = std::string("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! ")
-                                    + MixCaps + " ! audiomixer name=mix ! " + MixCaps
+    // The mix is produced in 5 ms steps (its default is 10 ms): a stream waits at most one
+    // step for the mix it joins.
+    const std::string description = std::string("audiotestsrc is-live=true wave=silence samplesperbuffer=240 ! ")
+                                    + MixCaps + " ! audiomixer name=mix output-buffer-duration=5000000 ! " + MixCaps
                                     + " ! volume name=roomvolume ! webrtcechoprobe name=" + FProbeName;
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch_full(description.c_str(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &error);
