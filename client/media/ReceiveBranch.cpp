@@ -13,6 +13,7 @@
 #include "client/media/PlaybackMixer.h"
 #include "client/media/RtpFormats.h"
 #include "protocol/MediaControl.h"
+#include "shared/APIUtils.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ GstPadProbeReturn OnJitterEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
     if (!event || !gst_event_has_name(event, "GstRTPPacketLost")) return GST_PAD_PROBE_OK;
     auto* fec = static_cast<TFecSwitch*>(data);
+    WriteLog("Media: a received stream lost a packet; its decoder repairs from FEC from now on");
     fec->Fec->store(true);
     g_object_set(fec->Decoder, "use-inband-fec", TRUE, nullptr);
     gst_element_post_message(fec->Decoder, gst_message_new_latency(GST_OBJECT(fec->Decoder)));
