@@ -20,15 +20,11 @@ bool TDownloadServiceHelper::Open()
     Close();
     if (!FLibrary.Load())
         return false;
-    const auto create = reinterpret_cast<TCreateDownLoadService>(FLibrary.Resolve("CreateDownLoadService"));
-    IDownLoadService* service = nullptr;
-    if (create)
-        create(&service);
-    if (!service) {
+    FService = TakeCreated(reinterpret_cast<TCreateDownLoadService>(FLibrary.Resolve("CreateDownLoadService")));
+    if (!FService) {
         FLibrary.Unload();
         return false;
     }
-    FService.Attach(service);
     DebugLine("TDownLoadServiceHelper.CreateInstance successed");
     return true;
 }
