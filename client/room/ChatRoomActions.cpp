@@ -55,20 +55,16 @@ TChatRoomActions::~TChatRoomActions()
     if (!FFrameAlive) return;
     FFrame.SetSendPolicy(nullptr);
     FFrame.EditReplies = nullptr;
-    for (THtmlChatView* view : {FFrame.hcvPublic(), FFrame.hcvPrivate()}) {
-        view->OnSelect = nullptr;
-        view->OnSelectToChat = nullptr;
-        view->OnSelectToGift = nullptr;
-        view->OnFindinUserList = nullptr;
-    }
 }
 
 void TChatRoomActions::ConnectFrame()
 {
     FFrame.SetSendPolicy(this);
     FFrame.EditReplies = [this](TReply& replies) { return RunReplyEditor(replies); };
-    ConnectView(FFrame.hcvPublic());
-    ConnectView(FFrame.hcvPrivate());
+    connect(&FFrame, &TframeChatView::linkClicked, this, &TChatRoomActions::LinkSelected);
+    connect(&FFrame, &TframeChatView::giftReceiverChosen, this,
+            [this](int64_t id, const std::string& name) { FHost.SelectGiftReceiver(id, name); });
+    connect(&FFrame, &TframeChatView::findUserChosen, this, [this](int64_t id) { FHost.SelectUser(id); });
 
     connect(&FFrame, &TframeChatView::autoReplyClicked, this, &TChatRoomActions::btnAutoReplyClick);
     connect(&FFrame, &TframeChatView::emotionClicked, this, &TChatRoomActions::btnSelectEmotionClick);
@@ -80,18 +76,6 @@ void TChatRoomActions::ConnectFrame()
     connect(&FFrame, &TframeChatView::favouriteClicked, this, &TChatRoomActions::btnFavoritesClick);
     connect(&FFrame, &TframeChatView::roomNoticeClicked, this, &TChatRoomActions::btnRoomNoticeClick);
     connect(&FFrame, &TframeChatView::iconLegendChosen, this, [this] { FHost.OpenIconLegend(); });
-}
-
-void TChatRoomActions::ConnectView(THtmlChatView* view)
-{
-    view->OnSelect = [this](THtmlChatView* sender, const std::string& target) { LinkSelected(sender, target); };
-    view->OnSelectToChat = [this](THtmlChatView*, int id, const std::string& name) {
-        if (id != OwnId()) FFrame.AddTarget(id, name);
-    };
-    view->OnSelectToGift = [this](THtmlChatView*, int id, const std::string& name) {
-        if (id != OwnId()) FHost.SelectGiftReceiver(id, name);
-    };
-    view->OnFindinUserList = [this](THtmlChatView*, int id, const std::string&) { FHost.SelectUser(id); };
 }
 
 IClientEngine* TChatRoomActions::Engine() const

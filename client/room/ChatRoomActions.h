@@ -71,7 +71,6 @@ private:
     int64_t OwnId() const;
     bool HasVipFeatures();
     void ConnectFrame();
-    void ConnectView(THtmlChatView* view);
     bool RunReplyEditor(TReply& replies);
 
     void btnAutoReplyClick();

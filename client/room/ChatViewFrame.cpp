@@ -184,6 +184,26 @@ void TframeChatView::ConnectTools()
     connect(FFavorites, &QToolButton::clicked, this, &TframeChatView::favouriteClicked);
     connect(FRoomNotice, &QToolButton::clicked, this, &TframeChatView::roomNoticeClicked);
     connect(FIconInfoItem, &QAction::triggered, this, &TframeChatView::iconLegendChosen);
+    ConnectView(FPublic);
+    ConnectView(FPrivate);
+}
+
+void TframeChatView::ConnectView(THtmlChatView* view)
+{
+    view->OnSelect = [this](THtmlChatView* sender, const std::string& target) { emit linkClicked(sender, target); };
+    view->OnSelectToChat = [this](THtmlChatView*, int id, const std::string& name) {
+        if (id != OwnId()) AddTarget(id, name);
+    };
+    view->OnSelectToGift = [this](THtmlChatView*, int id, const std::string& name) {
+        if (id != OwnId()) emit giftReceiverChosen(id, name);
+    };
+    view->OnFindinUserList = [this](THtmlChatView*, int id, const std::string&) { emit findUserChosen(id); };
+}
+
+int64_t TframeChatView::OwnId() const
+{
+    const TSessionRecord* self = FPolicy ? FPolicy->Self() : nullptr;
+    return self ? static_cast<int64_t>(self->UserId) : 0;
 }
 
 QWidget* TframeChatView::BuildToolbar()

@@ -136,6 +136,11 @@ signals:
     void favouriteClicked();
     void roomNoticeClicked();
     void iconLegendChosen();
+    // A link clicked in one of the chat views (GBK target).
+    void linkClicked(THtmlChatView* view, const std::string& target);
+    // The user menu of the chat views, for another member than the member (GBK name).
+    void giftReceiverChosen(int64_t userId, const std::string& name);
+    void findUserChosen(int64_t userId);
 
 private:
     struct TTarget {
@@ -154,6 +159,9 @@ private:
     void btnClearScreenClick();
     void btnMaskOffSetClick();
     void ConnectTools();
+    void ConnectView(THtmlChatView* view);
+    // The member's own id; 0 while the room has no engine.
+    int64_t OwnId() const;
     void FillAutoReplyMenu();
     void FillQuickReplyMenu();
     void popAutoReplyClick(QAction* item);
