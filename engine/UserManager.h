@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "shared/ComTypes.h"
 #include "shared/Roles.h"
 

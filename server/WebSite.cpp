@@ -3,9 +3,9 @@
 #include "server/UpdateSigner.h"
 
 #include "server/DevStore.h"
-#include "server/HallListDocument.h"
+#include "server/HallListWriter.h"
 #include "server/PasswordHash.h"
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 #include "shared/Roles.h"

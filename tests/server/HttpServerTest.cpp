@@ -1,5 +1,5 @@
 #include "server/DevServer.h"
-#include "server/HallListDocument.h"
+#include "server/HallListWriter.h"
 #include "server/PasswordHash.h"
 #include "server/WebSite.h"
 #include "shared/ConstUtils.h"

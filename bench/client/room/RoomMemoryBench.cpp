@@ -23,9 +23,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <unistd.h>
@@ -56,6 +54,7 @@
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
 #include "shared/ProgramFolder.h"
+#include "bench/client/app/BenchDevServer.h"
 
 extern "C" void SetApplication(void* application);
 
@@ -136,46 +135,8 @@ void Report(benchmark::State& state, const TMemory& m)
     state.counters["total_pss_MiB"] = (m.OwnPss + m.PagesPss) / 1024.0;
 }
 
-// A devserver of its own, on ports it chooses itself.
-class TServer {
-public:
-    bool Start()
-    {
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(ProgramFolder() + QStringLiteral("devserver"),
-                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--login-port"), QStringLiteral("0"),
-                        QStringLiteral("--room-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-                        QStringLiteral("0"), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
-        if (!FProcess.waitForStarted(10000)) return false;
-        const QRegularExpression room(QStringLiteral("^devserver: room \\S+ (\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-        return Wait(
-            [&] {
-                FLog += FProcess.readAll();
-                const QRegularExpressionMatch match = room.match(QString::fromLocal8Bit(FLog));
-                if (match.hasMatch()) RoomPort = static_cast<uint16_t>(match.captured(1).toUInt());
-                return RoomPort != 0;
-            },
-            20000);
-    }
-    ~TServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000)) FProcess.kill();
-    }
-    long Pid() const { return FProcess.processId(); }
-    QByteArray Log() { return FLog + FProcess.readAll(); }
-
-    uint16_t RoomPort = 0;
-
-private:
-    QTemporaryDir FData;
-    QProcess FProcess;
-    QByteArray FLog;
-};
-
 struct TSession {
-    TServer Server;
+    TBenchDevServer Server;
     std::unique_ptr<TgQuenry> Quenry;
     std::unique_ptr<TWebWarmer> Warmer;  // as the program has it, except for today's model
     bool PerViewRenderers = false;
