@@ -18,7 +18,7 @@
 // process per view, nothing warmed), the program as it was; "ours" is the
 // program as it is. Each stage sets up what it needs, so any subset runs; the
 // time columns mean nothing here. Besides the totals, the PSS of all the
-// processes is split by what the memory maps hold (see TMapKind), and
+// processes is split by what the memory maps hold (see the measured program), and
 // "--smaps_dir=DIR" keeps each stage's maps for a closer look.
 #include <benchmark/benchmark.h>
 
