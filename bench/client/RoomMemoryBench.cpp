@@ -12,14 +12,14 @@
 //   ThousandLines: a thousand chat lines shown in the first window's public
 //      pane as the engine delivers them (the pane keeps its last lines, so
 //      this should stay near the second window's figure).
-// Two setups are measured in the same run, each in a program of its own (this
-// client_room_memory_program, which links nothing of this one's), one after
-// the other so that they never share a page: "today" is the browser's default process model (one page
-// process per view, nothing warmed), the program as it was; "ours" is the
-// program as it is. Each stage sets up what it needs, so any subset runs; the
-// time columns mean nothing here. Besides the totals, the PSS of all the
-// processes is split by what the memory maps hold (see the measured program), and
-// "--smaps_dir=DIR" keeps each stage's maps for a closer look.
+// Two setups are measured in the same run, each in a program of its own
+// (client_room_memory_program; this one maps none of its libraries), one after
+// the other so that they never share a page: "today" is the browser's default
+// process model (one page process per view, nothing warmed), the program as it
+// was; "ours" is the program as it is. Each stage sets up what it needs, so any
+// subset runs; the time columns mean nothing here. Besides the totals, the PSS
+// of all the processes is split by what their memory maps hold (see the
+// measured program), and "--smaps_dir=DIR" keeps each stage's maps.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
