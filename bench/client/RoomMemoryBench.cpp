@@ -24,14 +24,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -45,54 +39,14 @@ constexpr const char* Setups[] = {"today", "ours"};
 // Where "--smaps_dir" asked the measured programs to keep their maps, empty when not asked.
 QString GSmapsDir;
 
-// A devserver of its own, on ports it chooses itself.
-class TServer {
-public:
-    bool Start()
-    {
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(ProgramFolder() + QStringLiteral("devserver"),
-                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--login-port"), QStringLiteral("0"),
-                        QStringLiteral("--room-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-                        QStringLiteral("0"), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
-        if (!FProcess.waitForStarted(10000)) return false;
-        const QRegularExpression room(QStringLiteral("^devserver: room \\S+ (\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-        QElapsedTimer clock;
-        clock.start();
-        while (RoomPort == 0 && clock.elapsed() < 20000 && FProcess.state() == QProcess::Running) {
-            FProcess.waitForReadyRead(100);
-            FLog += FProcess.readAll();
-            const QRegularExpressionMatch match = room.match(QString::fromLocal8Bit(FLog));
-            if (match.hasMatch()) RoomPort = static_cast<uint16_t>(match.captured(1).toUInt());
-        }
-        return RoomPort != 0;
-    }
-    ~TServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000)) FProcess.kill();
-    }
-    QByteArray Log() { return FLog + FProcess.readAll(); }
-
-    uint16_t RoomPort = 0;
-
-private:
-    QTemporaryDir FData;
-    QProcess FProcess;
-    QByteArray FLog;
-};
-
-std::unique_ptr<TServer> GServer;
 
 // One measured program, asked for stage after stage.
 class TMeasuredProgram {
 public:
-    TMeasuredProgram(const std::string& setup, uint16_t roomPort) : Setup(setup)
+    explicit TMeasuredProgram(const std::string& setup) : Setup(setup)
     {
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args{QStringLiteral("--setup=%1").arg(QString::fromStdString(setup)),
-                         QStringLiteral("--port=%1").arg(roomPort)};
+        QStringList args{QStringLiteral("--setup=%1").arg(QString::fromStdString(setup))};
         if (!GSmapsDir.isEmpty()) args << QStringLiteral("--smaps_dir=%1").arg(GSmapsDir);
         FProcess.start(ProgramFolder() + QStringLiteral("client_room_memory_program"), args);
     }
@@ -126,18 +80,10 @@ std::unique_ptr<TMeasuredProgram> GProgram;
 
 void Stage(benchmark::State& state, const std::string& setup, const std::string& stage)
 {
-    if (!GServer) {
-        GServer = std::make_unique<TServer>();
-        if (!GServer->Start()) {
-            std::fprintf(stderr, "%s", GServer->Log().constData());
-            state.SkipWithError("devserver did not start");
-            return;
-        }
-    }
     // One setup's program at a time: two would share the library pages and halve them.
     if (!GProgram || GProgram->Setup != setup) {
         GProgram.reset();
-        GProgram = std::make_unique<TMeasuredProgram>(setup, GServer->RoomPort);
+        GProgram = std::make_unique<TMeasuredProgram>(setup);
     }
     QByteArray answer;
     for (auto _ : state) answer = GProgram->Ask(stage);
@@ -184,6 +130,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     GProgram.reset();
-    GServer.reset();
     return 0;
 }

@@ -1,14 +1,16 @@
 // The program that client_room_memory_bench measures: the client with the room windows of
-// one setup ("--setup=today" or "--setup=ours", see the benchmark), going through the stages
-// named on its input one by one and answering each, once it is set up, with a line
-// "measured STAGE key=kB ...": the PSS of the program and of its page processes, the
-// program's RSS, and the PSS of them all by what their memory maps hold. "--smaps_dir=DIR"
-// keeps each stage's maps.
+// one setup ("--setup=today" or "--setup=ours", see the benchmark) against a devserver of its
+// own (not measured), going through the stages named on its input one by one and answering
+// each, once it is set up, with a line "measured STAGE key=kB ...": the PSS of the program and
+// of its page processes, the program's RSS, and the PSS of them all by what their memory maps
+// hold. "--smaps_dir=DIR" keeps each stage's maps.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -37,6 +39,7 @@
 #include "engine/ClientViewSinkInf.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/ProgramFolder.h"
 
 extern "C" void SetApplication(void* application);
 
@@ -66,8 +69,8 @@ long ParentOf(const QString& pid)
     return rest.size() > 1 ? rest[1].toLong() : -1;
 }
 
-// Every process below this one.
-std::vector<QString> Descendants(long self)
+// Every process below this one, except the devserver.
+std::vector<QString> Descendants(long self, long skip)
 {
     std::vector<std::pair<QString, long>> all;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -79,7 +82,7 @@ std::vector<QString> Descendants(long self)
     std::vector<QString> found;
     for (std::size_t i = 0; i < parents.size(); ++i)
         for (const auto& [pid, parent] : all)
-            if (parent == parents[i]) {
+            if (parent == parents[i] && pid.toLong() != skip) {
                 found.push_back(pid);
                 parents.push_back(pid.toLong());
             }
@@ -141,12 +144,12 @@ void KeepSmaps(const QString& name, const std::vector<QString>& pids)
 }
 
 // One line for the parent: "measured STAGE name=kB ...".
-std::string Measurement(const std::string& setup, const std::string& stage)
+std::string Measurement(const std::string& setup, const std::string& stage, long devserver)
 {
     // Let freed memory settle and the page processes finish their work.
     Settle(1500);
     const QString self = QString::number(getpid());
-    const std::vector<QString> pages = Descendants(getpid());
+    const std::vector<QString> pages = Descendants(getpid(), devserver);
     std::vector<QString> all{self};
     all.insert(all.end(), pages.begin(), pages.end());
     KeepSmaps(QString::fromStdString(setup + "-" + stage), all);
@@ -167,9 +170,47 @@ std::string Measurement(const std::string& setup, const std::string& stage)
     return line;
 }
 
+// A devserver of its own, on ports it chooses itself.
+class TServer {
+public:
+    bool Start()
+    {
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(ProgramFolder() + QStringLiteral("devserver"),
+                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--login-port"), QStringLiteral("0"),
+                        QStringLiteral("--room-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
+                        QStringLiteral("0"), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
+        if (!FProcess.waitForStarted(10000)) return false;
+        const QRegularExpression room(QStringLiteral("^devserver: room \\S+ (\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+        return Wait(
+            [&] {
+                FLog += FProcess.readAll();
+                const QRegularExpressionMatch match = room.match(QString::fromLocal8Bit(FLog));
+                if (match.hasMatch()) RoomPort = static_cast<uint16_t>(match.captured(1).toUInt());
+                return RoomPort != 0;
+            },
+            20000);
+    }
+    ~TServer()
+    {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(10000)) FProcess.kill();
+    }
+    long Pid() const { return FProcess.processId(); }
+    QByteArray Log() { return FLog + FProcess.readAll(); }
+
+    uint16_t RoomPort = 0;
+
+private:
+    QTemporaryDir FData;
+    QProcess FProcess;
+    QByteArray FLog;
+};
+
 struct TSession {
     std::string Setup;
-    uint16_t RoomPort = 0;
+    TServer Server;
     std::unique_ptr<TgQuenry> Quenry;
     std::unique_ptr<TWebWarmer> Warmer;  // as the program has it, except for today's model
     TQuietHost Host;
@@ -188,10 +229,15 @@ bool PagesIdle(TfrmRoom& room)
     return room.RollingTip->Idle() && room.frameChatView->hceChat()->Editable();
 }
 
-// The program context, once.
+// The server and the program context, once.
 bool Prepared(TSession& s)
 {
     if (s.Quenry) return true;
+    if (!s.Server.Start()) {
+        std::fprintf(stderr, "%s", s.Server.Log().constData());
+        s.Error = "devserver did not start";
+        return false;
+    }
     s.Quenry = std::make_unique<TgQuenry>();
     s.Quenry->SetDialogs(std::make_unique<TPrintedDialogs>("client_room_memory_bench"));
     if (!s.Quenry->skinData1.isEmpty()) qApp->setStyleSheet(s.Quenry->skinData1);
@@ -213,8 +259,9 @@ std::unique_ptr<TfrmRoom> EnteredRoom(TSession& s, uint32_t memberId)
         QCryptographicHash::hash(QByteArray("pass") + QByteArray::number(memberId), QCryptographicHash::Md5)
             .toHex()
             .toStdString();
-    room->Enter(RoomId, memberId, false, s.RoomPort, digest, "");
+    room->Enter(RoomId, memberId, false, s.Server.RoomPort, digest, "");
     if (!Wait([&] { return room->Entered() && room->UserList->UserCount() > 0 && PagesIdle(*room); }, 60000)) {
+        std::fprintf(stderr, "%s", s.Server.Log().constData());
         s.Error = "the room window did not enter the room";
         return nullptr;
     }
@@ -272,11 +319,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     std::string setup;
-    uint16_t roomPort = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--setup=", 0) == 0) setup = arg.substr(8);
-        if (arg.rfind("--port=", 0) == 0) roomPort = static_cast<uint16_t>(std::stoi(arg.substr(7)));
         if (arg.rfind("--smaps_dir=", 0) == 0) GSmapsDir = QString::fromLocal8Bit(argv[i] + 12);
     }
     argc = 1;
@@ -289,12 +334,11 @@ int main(int argc, char** argv)
     {
         TSession s;
         s.Setup = setup;
-        s.RoomPort = roomPort;
         std::string stage;
         while (std::getline(std::cin, stage)) {
             s.Error.clear();
             const std::string answer =
-                RunStage(s, stage) ? Measurement(setup, stage) : "failed " + stage + " " + s.Error;
+                RunStage(s, stage) ? Measurement(setup, stage, s.Server.Pid()) : "failed " + stage + " " + s.Error;
             std::printf("%s\n", answer.c_str());
             std::fflush(stdout);
         }
