@@ -1,11 +1,34 @@
 # One helper per kind of target, so every target gets the same settings.
 
+# solvane_include_root(<target> <PUBLIC|PRIVATE|INTERFACE>)
+# A target sees the headers of its own folder and of the targets it links, nothing else:
+# its include root holds one link, <root>/<folder under the project> -> that folder, so
+# "engine/X.h" resolves only for targets that link an engine library.
+function(solvane_include_root name scope)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${name})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} SYMBOLIC)
+  target_include_directories(${name} ${scope} ${root})
+endfunction()
+
+# solvane_interface_library(<name> HEADERS ... [LIBS ...])
+# Headers other libraries compile against without linking code (interfaces, plain records).
+function(solvane_interface_library name)
+  cmake_parse_arguments(A "" "" "HEADERS;LIBS" ${ARGN})
+  add_library(${name} INTERFACE ${A_HEADERS})
+  solvane_include_root(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${A_LIBS})
+  add_library(Solvane::${name} ALIAS ${name})
+endfunction()
+
 # solvane_static_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Code compiled into several deliverables and the tests (PIC, hidden symbols).
 function(solvane_static_library name)
   cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  solvane_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
   add_library(Solvane::${name} ALIAS ${name})
 endfunction()
@@ -15,7 +38,7 @@ endfunction()
 function(solvane_shared_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  solvane_include_root(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   # Static libraries linked in must not leak their symbols.
   target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--no-undefined")
@@ -29,7 +52,7 @@ endfunction()
 function(solvane_executable name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  solvane_include_root(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 

@@ -10,7 +10,7 @@
 #include "engine/TransportLoader.h"
 #include "shared/ComTypes.h"
 #include "shared/DownloadInf.h"
-#include "shared/DownloadService.h"
+#include "engine/DownloadService.h"
 
 namespace {
 // The host's application object while it has lent it to the library.

@@ -157,7 +157,7 @@ struct TDemoSeal {
 };
 
 // Each seal has an id (the last three digits) of its own: the client finds a seal's pictures by
-// its id alone. The program folder's Seal/seal.ini (data/art/seals.txt) lists the same seals.
+// its id alone. The program folder's Seal/seal.ini (tools/art/seals.txt) lists the same seals.
 const TDemoSeal Seals[] = {
     {1101, "优秀", 500, 50},
     {1102, "帅哥", 500, 50},

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "client/shell/Dialogs.h"
+#include "client/gui/Dialogs.h"
 
 class QLabel;
 class QLineEdit;

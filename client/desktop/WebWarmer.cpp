@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "client/room/SecurePage.h"
+#include "client/web/SecurePage.h"
 
 TWebWarmer::TWebWarmer(TSecureWebProfile& profile, int delayMs, QObject* parent)
     : QObject(parent), FProfile(profile), FTimer(new QTimer(this))

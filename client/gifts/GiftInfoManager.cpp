@@ -9,7 +9,7 @@
 
 #include <pugixml.hpp>
 
-#include "client/room/CatalogueXml.h"
+#include "client/catalogues/CatalogueXml.h"
 #include "shared/GbkText.h"
 
 namespace {

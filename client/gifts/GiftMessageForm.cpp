@@ -14,7 +14,7 @@
 #include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GiftRules.h"
-#include "client/room/CatalogueXml.h"
+#include "client/catalogues/CatalogueXml.h"
 #include "shared/GbkText.h"
 
 TfrmGiftMessage::TfrmGiftMessage(const TGiftInfoManager& catalogue, bool world, QWidget* parent)

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "client/room/CatalogueXml.h"
+#include "client/catalogues/CatalogueXml.h"
 #include "shared/GbkText.h"
 
 int64_t ReadDecimal(const QString& text, int64_t otherwise)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/room/CatalogueXml.h"
+#include "client/catalogues/CatalogueXml.h"
 
 void TGiftStatistic::AddResult(const TGiftStatisticEntry& entry, bool received)
 {

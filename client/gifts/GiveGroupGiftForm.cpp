@@ -18,7 +18,7 @@
 #include "client/gifts/GiftFormParts.h"
 #include "client/gifts/GiftInfoManager.h"
 #include "client/gifts/GroupGiftSender.h"
-#include "client/room/PictureList.h"
+#include "client/gui/PictureList.h"
 #include "shared/GbkText.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "client/gifts/GiftInfo.h"
 #include "client/gifts/GiftRules.h"
-#include "client/room/UserListRules.h"
+#include "client/userlist/UserListRules.h"
 
 class QCheckBox;
 class QComboBox;

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "client/room/PictureList.h"
-#include "client/room/SelectFaceForm.h"
+#include "client/gui/PictureList.h"
+#include "client/pickers/SelectFaceForm.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/room/ChatText.h"
-#include "client/room/EmotionForm.h"
-#include "client/room/EmotionManager.h"
-#include "client/room/FontFrame.h"
-#include "client/room/FontText.h"
-#include "client/room/HtmlChatEdit.h"
+#include "client/chat/ChatText.h"
+#include "client/pickers/EmotionForm.h"
+#include "client/catalogues/EmotionManager.h"
+#include "client/chat/FontFrame.h"
+#include "client/chat/FontText.h"
+#include "client/chat/HtmlChatEdit.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 #include "shared/IniFile.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "client/shell/Dialogs.h"
+#include "client/gui/Dialogs.h"
 
 class QLabel;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "client/room/PictureList.h"
+#include "client/gui/PictureList.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 

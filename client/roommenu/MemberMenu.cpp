@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "client/room/UserItem.h"
+#include "client/userlist/UserItem.h"
 #include "client/roommenu/MemberMenuHost.h"
 #include "engine/ChatData.h"
 #include "engine/ClientEngineInf.h"

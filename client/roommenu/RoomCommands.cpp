@@ -13,7 +13,7 @@
 #include "shared/ConstUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
-#include "shared/gui/DesktopUtils.h"
+#include "client/gui/DesktopUtils.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/shell/Dialogs.h"
+#include "client/gui/Dialogs.h"
 #include "engine/ChatData.h"
 
 class IMemberMenuHost;

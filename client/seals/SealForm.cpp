@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "client/room/PictureList.h"
+#include "client/gui/PictureList.h"
 #include "shared/GbkText.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "client/shell/Dialogs.h"
-#include "client/shell/SealList.h"
+#include "client/gui/Dialogs.h"
+#include "client/seals/SealList.h"
 
 class IPictureList;
 class QLabel;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "client/bindings/ClientEngineHelper.h"
+#include "client/context/ClientEngineHelper.h"
 #include "engine/ChatCommand.h"
 #include "engine/ServerFrames.h"
 #include "shared/APIUtils.h"

@@ -2,7 +2,7 @@
 // drives it, reporting to a view sink the test reads.
 #pragma once
 
-#include "client/bindings/ClientEngineHelper.h"
+#include "client/context/ClientEngineHelper.h"
 #include "engine/ClientEngineInf.h"
 #include "engine/FrameReader.h"
 

@@ -1,6 +1,0 @@
-#include "client/shell/Startup.h"
-
-int main(int argc, char** argv)
-{
-    return RunClient(argc, argv);
-}
