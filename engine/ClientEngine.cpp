@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageHandler.h"
 #include "engine/SoundPlayer.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientEngineInf.h"
 #include "engine/ClientViewSinkInf.h"
-#include "engine/FrameWriter.h"
+#include "protocol/FrameWriter.h"
 #include "engine/SoundPlayer.h"
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "engine/TransportLoader.h"
 #include "engine/UserManager.h"
 

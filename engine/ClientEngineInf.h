@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientViewSinkInf.h"
 #include "shared/ComTypes.h"
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "engine/FrameReader.h"
+#include "protocol/FrameReader.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageTexts.h"
 #include "engine/SoundPlayer.h"

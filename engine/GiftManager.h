@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientViewSinkInf.h"
 
 // One queued display. Sender and receiver are live records of the user list;

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ChatData.h"
-#include "engine/ChatFrames.h"
+#include "protocol/ChatData.h"
+#include "protocol/ChatFrames.h"
 #include "engine/ClientViewSinkInf.h"
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "engine/UserManager.h"
 
 class TGiftManager;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 
 struct TMessageTexts {
     // Room events.

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "engine/FrameBuilder.h"
-#include "engine/FrameReader.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameReader.h"
 #include "engine/MessageTexts.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"

@@ -1,8 +1,8 @@
 // Handlers of the room itself, its members and its text traffic.
 #include "engine/MessageHandler.h"
 
-#include "engine/FrameBuilder.h"
-#include "engine/FrameReader.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameReader.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageTexts.h"
 #include "shared/FormatInfo.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <utility>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "transport/TamriskHelper.h"
 
 class ITransportLoader {
@@ -20,7 +20,7 @@ public:
     virtual ITamrisk** Transport() = 0;
 };
 
-// libTamrisk from the program folder, else from the system's search path.
+// libTamrisk, looked for where TLibraryLoader looks.
 class TTamriskLoader final : public ITransportLoader {
 public:
     explicit TTamriskLoader(QString folder = {}) : FHelper(std::move(folder)) {}

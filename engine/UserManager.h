@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "shared/ComTypes.h"
 
 // {598DDDC7-CD29-4DB7-BA6F-8EB48E6E1DCA}

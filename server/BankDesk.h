@@ -2,7 +2,7 @@
 // balance, or reports both, after checking the password digest.
 #pragma once
 
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 #include <cstdint>
 #include <vector>

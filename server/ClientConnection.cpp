@@ -1,6 +1,6 @@
 #include "server/ClientConnection.h"
 
-#include "engine/FrameReader.h"
+#include "protocol/FrameReader.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

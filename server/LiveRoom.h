@@ -3,7 +3,7 @@
 // chat bans. It only keeps state; the room hub sends the frames.
 #pragma once
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "server/RoomSession.h"
 
 #include <array>

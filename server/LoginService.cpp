@@ -38,35 +38,29 @@ void TLoginService::OnNewConnection()
 void TLoginService::OnFrame(TClientConnection& client, const std::vector<uint8_t>& frame)
 {
     const uint32_t code = LoginFrameCode(frame.data(), frame.size());
-    switch (static_cast<TLoginCommand>(code)) {
-    case TLoginCommand::VersionQuery: {
-        TVersionQueryFrame query;
-        if (!ReadLoginFrame(frame.data(), frame.size(), query))
-            break;
-        client.Send(BuildVersionReply(0, FOptions.RequiredVersion));
-        return;
-    }
-    case TLoginCommand::LoginRequest: {
-        TLoginRequestFrame request;
+    bool answered = false;
+    VisitLoginFrameType<TFrameDirection::Out>(code, [&](auto type) {
+        typename decltype(type)::type request{};
         if (!ReadLoginFrame(frame.data(), frame.size(), request))
-            break;
-        client.Send(AnswerLogin(client, request));
-        return;
-    }
-    case TLoginCommand::BankRequest: {
-        TBankRequestFrame request;
-        if (!ReadLoginFrame(frame.data(), frame.size(), request))
-            break;
-        client.Send(FBank.Answer(request));
-        return;
-    }
-    default:
-        break;
-    }
-    client.Reject(QStringLiteral("command %1, %2 bytes").arg(code).arg(frame.size()));
+            return;
+        client.Send(Answer(client, request));
+        answered = true;
+    });
+    if (!answered)
+        client.Reject(QStringLiteral("command %1, %2 bytes").arg(code).arg(frame.size()));
 }
 
-std::vector<uint8_t> TLoginService::AnswerLogin(const TClientConnection& client, const TLoginRequestFrame& request)
+std::vector<uint8_t> TLoginService::Answer(const TClientConnection&, const TVersionQueryFrame&)
+{
+    return BuildVersionReply(0, FOptions.RequiredVersion);
+}
+
+std::vector<uint8_t> TLoginService::Answer(const TClientConnection&, const TBankRequestFrame& request)
+{
+    return FBank.Answer(request);
+}
+
+std::vector<uint8_t> TLoginService::Answer(const TClientConnection& client, const TLoginRequestFrame& request)
 {
     // The request also carries the password in clear; only its digest is read.
     std::optional<TMember> member;

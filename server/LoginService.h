@@ -2,7 +2,7 @@
 // personal bank's requests, which the hall sends to the same server.
 #pragma once
 
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -35,8 +35,12 @@ public:
 
 private:
     void OnNewConnection();
+    // Reads each frame as its type through the login list's frame-type visitor
+    // and answers it; a client frame of the list without an Answer does not compile.
     void OnFrame(TClientConnection& client, const std::vector<uint8_t>& frame);
-    std::vector<uint8_t> AnswerLogin(const TClientConnection& client, const TLoginRequestFrame& request);
+    std::vector<uint8_t> Answer(const TClientConnection& client, const TVersionQueryFrame& query);
+    std::vector<uint8_t> Answer(const TClientConnection& client, const TLoginRequestFrame& request);
+    std::vector<uint8_t> Answer(const TClientConnection& client, const TBankRequestFrame& request);
 
     TDevStore& FStore;
     TMemberVerifier& FVerifier;

@@ -1,11 +1,11 @@
 #include "server/ManageDesk.h"
 
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "server/DevStore.h"
 #include "server/RoomHub.h"
 #include "server/RoomReplies.h"
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 
 #include <algorithm>
 #include <chrono>

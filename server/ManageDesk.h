@@ -3,7 +3,7 @@
 // the room's settings and texts, and what a manager may look up about a member.
 #pragma once
 
-#include "engine/ChatFrames.h"
+#include "protocol/ChatFrames.h"
 #include "server/RoomSession.h"
 
 #include <string_view>

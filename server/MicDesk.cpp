@@ -1,10 +1,10 @@
 #include "server/MicDesk.h"
 
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "server/RoomHub.h"
 #include "server/RoomReplies.h"
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 
 namespace {
 

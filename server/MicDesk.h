@@ -2,7 +2,7 @@
 // the private mics, inviting and removing members, and watching private mics.
 #pragma once
 
-#include "engine/ChatFrames.h"
+#include "protocol/ChatFrames.h"
 #include "server/RoomSession.h"
 
 class TRoomHub;

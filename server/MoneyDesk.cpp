@@ -1,8 +1,8 @@
 #include "server/MoneyDesk.h"
 
-#include "engine/DayTime.h"
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/DayTime.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "server/DevStore.h"
 #include "server/RoomHub.h"
 #include "server/RoomReplies.h"

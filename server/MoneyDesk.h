@@ -3,7 +3,7 @@
 // exchange.
 #pragma once
 
-#include "engine/ChatFrames.h"
+#include "protocol/ChatFrames.h"
 #include "server/RoomSession.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "server/RoomHub.h"
 
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "server/DevStore.h"
 #include "server/MediaEvents.h"
 #include "server/RoomRegistry.h"

@@ -3,7 +3,7 @@
 // members about them. The request desks check a request and then call in here.
 #pragma once
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "server/LiveRoom.h"
 #include "server/RoomSession.h"
 

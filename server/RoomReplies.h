@@ -1,8 +1,8 @@
 // Short answers the desks give a member.
 #pragma once
 
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "server/RoomSession.h"
 #include "server/ServerTexts.h"
 

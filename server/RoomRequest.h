@@ -2,7 +2,7 @@
 // where the frame carries it, the session token from the entry reply.
 #pragma once
 
-#include "engine/ChatFrames.h"
+#include "protocol/ChatFrames.h"
 #include "server/RoomSession.h"
 
 #include <type_traits>

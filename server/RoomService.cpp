@@ -1,18 +1,19 @@
 #include "server/RoomService.h"
 
-#include "engine/FrameReader.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameReader.h"
+#include "protocol/ServerFrames.h"
 #include "server/ClientConnection.h"
 #include "server/DevStore.h"
 #include "server/MemberVerifier.h"
 #include "server/RoomReplies.h"
 #include "server/RoomRequest.h"
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
 
 #include <chrono>
+#include <type_traits>
 
 namespace {
 
@@ -32,16 +33,14 @@ std::string RandomHex(TRoomHub& hub, int digits)
     return out;
 }
 
-// Hands a well-formed request of type T that names its session to fn.
-template <class T, class F>
-void WithRequest(TRoomSession& session, const std::vector<uint8_t>& frame, F&& fn)
+// A request that does not name the session it arrived on ends the connection.
+template <class T>
+bool FromSession(TRoomSession& session, const T& f)
 {
-    const T* f = FrameAs<T>(frame.data(), frame.size());
-    if (!f || !RequestFromSession(*f, session)) {
-        session.Connection->Reject(QStringLiteral("%1 for another session").arg(ChatCommandName(FrameCode(frame.data(), frame.size()))));
-        return;
-    }
-    fn(*f);
+    if (RequestFromSession(f, session))
+        return true;
+    session.Connection->Reject(QStringLiteral("%1 for another session").arg(ChatCommandName(static_cast<uint32_t>(T::Command))));
+    return false;
 }
 
 }  // namespace
@@ -121,137 +120,96 @@ void TRoomService::OnFrame(TClientConnection& client, const std::vector<uint8_t>
 
 void TRoomService::Dispatch(TRoomSession& s, const std::vector<uint8_t>& frame)
 {
-    const auto code = static_cast<TChatCommand>(FrameCode(frame.data(), frame.size()));
+    // CheckOutgoingFrame accepted the frame: it has its type's exact size.
+    const std::string_view text = ReadTailText(frame.data(), frame.size());
+    VisitFrameType<TFrameDirection::Out>(FrameCode(frame.data(), frame.size()), [&](auto type) {
+        using T = typename decltype(type)::type;
+        Route(s, *FrameAs<T>(frame.data(), frame.size()), text);
+    });
+}
+
+template <class T>
+void TRoomService::Route(TRoomSession& s, const T& f, std::string_view text)
+{
+    constexpr bool isEntry = std::is_same_v<T, TEnterRoomFrame>;
+    constexpr bool isEntryAck = std::is_same_v<T, TEnterRoomAckFrame>;
     TClientConnection& client = *s.Connection;
+    const QString name = QString::fromLatin1(ChatCommandName(static_cast<uint32_t>(T::Command)));
     switch (s.State) {
     case TRoomSession::TState::SigningIn:
-        if (code == TChatCommand::EnterRoom) {
-            if (const auto* f = FrameAs<TEnterRoomFrame>(frame.data(), frame.size()))
-                OnEnterRoom(s, *f);
-        } else {
-            client.Reject(QStringLiteral("%1 before signing in").arg(QString::fromLatin1(ChatCommandName(static_cast<uint32_t>(code)))));
-        }
+        if constexpr (isEntry)
+            OnEnterRoom(s, f);
+        else
+            client.Reject(QStringLiteral("%1 before signing in").arg(name));
         return;
     case TRoomSession::TState::AwaitingAck:
-        if (code == TChatCommand::EnterRoomAck)
-            WithRequest<TEnterRoomAckFrame>(s, frame, [&](const auto& f) { OnEnterRoomAck(s, f); });
-        else if (code == TChatCommand::KeepAlive)
-            WithRequest<TKeepAliveFrame>(s, frame, [&](const auto&) { s.Send(BuildKeepAliveAck()); });
+        if constexpr (isEntryAck) {
+            if (FromSession(s, f))
+                OnEnterRoomAck(s, f);
+        } else if constexpr (std::is_same_v<T, TKeepAliveFrame>) {
+            if (FromSession(s, f))
+                Handle(s, f, text);
+        }
         // Anything else waits for the entry to complete and is dropped.
         return;
     case TRoomSession::TState::InRoom:
-        break;
-    }
-
-    const std::string_view text = ReadTailText(frame.data(), frame.size());
-    switch (code) {
-    case TChatCommand::KeepAlive:
-        WithRequest<TKeepAliveFrame>(s, frame, [&](const auto&) { s.Send(BuildKeepAliveAck()); });
-        break;
-    case TChatCommand::LeaveRoom:
-        WithRequest<TLeaveRoomFrame>(s, frame, [&](const auto& f) {
-            if (f.RoomId != s.Room->Id())
-                return;
-            FHub.Leave(s, TLeaveCause::Left);
-            client.Close(QStringLiteral("left the room"));
-        });
-        break;
-    case TChatCommand::ChatSend:
-        WithRequest<TChatSendFrame>(s, frame, [&](const auto& f) { FTalk.OnChatSend(s, f, text); });
-        break;
-    case TChatCommand::RoomNoticeSend:
-        WithRequest<TRoomNoticeSendFrame>(s, frame, [&](const auto& f) { FTalk.OnRoomNoticeSend(s, f, text); });
-        break;
-    case TChatCommand::SystemMessageSend:
-        WithRequest<TSystemMessageSendFrame>(s, frame, [&](const auto& f) { FTalk.OnSystemMessageSend(s, f); });
-        break;
-    case TChatCommand::WindowShake:
-        WithRequest<TWindowShakeOutFrame>(s, frame, [&](const auto& f) { FTalk.OnWindowShake(s, f); });
-        break;
-    case TChatCommand::FavouriteAdd:
-        WithRequest<TFavouriteAddFrame>(s, frame, [&](const auto& f) { FTalk.OnFavouriteAdd(s, f); });
-        break;
-    case TChatCommand::ModifyProfile:
-        WithRequest<TModifyProfileFrame>(s, frame, [&](const auto& f) { FTalk.OnModifyProfile(s, f); });
-        break;
-    case TChatCommand::MicRequest:
-        WithRequest<TMicRequestFrame>(s, frame, [&](const auto& f) { FMics.OnMicRequest(s, f); });
-        break;
-    case TChatCommand::MicLeave:
-        WithRequest<TMicLeaveFrame>(s, frame, [&](const auto&) { FMics.OnMicLeave(s); });
-        break;
-    case TChatCommand::MicInvite:
-        WithRequest<TMicInviteFrame>(s, frame, [&](const auto& f) { FMics.OnMicInvite(s, f); });
-        break;
-    case TChatCommand::MicRemove:
-        WithRequest<TMicRemoveFrame>(s, frame, [&](const auto& f) { FMics.OnMicRemove(s, f); });
-        break;
-    case TChatCommand::VideoRequest:
-        WithRequest<TVideoRequestOutFrame>(s, frame, [&](const auto& f) { FMics.OnVideoRequest(s, f); });
-        break;
-    case TChatCommand::VideoAnswer:
-        WithRequest<TVideoAnswerOutFrame>(s, frame, [&](const auto& f) { FMics.OnVideoAnswer(s, f); });
-        break;
-    case TChatCommand::PrivateViewerLeave:
-        WithRequest<TPrivateViewerLeaveOutFrame>(s, frame, [&](const auto& f) { FMics.OnPrivateViewerLeave(s, f); });
-        break;
-    case TChatCommand::PrivateViewerDrop:
-        WithRequest<TPrivateViewerDropOutFrame>(s, frame, [&](const auto& f) { FMics.OnPrivateViewerDrop(s, f); });
-        break;
-    case TChatCommand::ManageUser:
-        WithRequest<TManageUserFrame>(s, frame, [&](const auto& f) { FManage.OnManageUser(s, f); });
-        break;
-    case TChatCommand::AddTempAdmin:
-        WithRequest<TAddTempAdminFrame>(s, frame, [&](const auto& f) { FManage.OnAddTempAdmin(s, f); });
-        break;
-    case TChatCommand::RemoveTempAdmin:
-        WithRequest<TRemoveTempAdminFrame>(s, frame, [&](const auto& f) { FManage.OnRemoveTempAdmin(s, f); });
-        break;
-    case TChatCommand::AddAdmin:
-        WithRequest<TAddAdminFrame>(s, frame, [&](const auto& f) { FManage.OnAddAdmin(s, f); });
-        break;
-    case TChatCommand::ChatBan:
-        WithRequest<TChatBanFrame>(s, frame, [&](const auto& f) { FManage.OnChatBan(s, f); });
-        break;
-    case TChatCommand::RoomSettingsUpdate:
-        WithRequest<TRoomSettingsUpdateFrame>(s, frame, [&](const auto& f) { FManage.OnRoomSettingsUpdate(s, f); });
-        break;
-    case TChatCommand::RoomTextUpdate:
-        WithRequest<TRoomTextUpdateFrame>(s, frame, [&](const auto& f) { FManage.OnRoomTextUpdate(s, f, text); });
-        break;
-    case TChatCommand::UserInfoQuery:
-        WithRequest<TUserInfoQueryFrame>(s, frame, [&](const auto& f) { FManage.OnUserInfoQuery(s, f); });
-        break;
-    case TChatCommand::UserIpQuery:
-        WithRequest<TUserIpQueryFrame>(s, frame, [&](const auto& f) { FManage.OnUserIpQuery(s, f); });
-        break;
-    case TChatCommand::GiftSend:
-        WithRequest<TGiftSendFrame>(s, frame, [&](const auto& f) { FMoney.OnGiftSend(s, f, text); });
-        break;
-    case TChatCommand::ChequeSend:
-        WithRequest<TChequeSendFrame>(s, frame, [&](const auto& f) { FMoney.OnChequeSend(s, f); });
-        break;
-    case TChatCommand::LoudspeakerSend:
-        WithRequest<TLoudspeakerSendFrame>(s, frame, [&](const auto& f) { FMoney.OnLoudspeakerSend(s, f); });
-        break;
-    case TChatCommand::SealPut:
-        WithRequest<TSealPutFrame>(s, frame, [&](const auto& f) { FMoney.OnSealPut(s, f); });
-        break;
-    case TChatCommand::SealClear:
-        WithRequest<TSealClearFrame>(s, frame, [&](const auto& f) { FMoney.OnSealClear(s, f); });
-        break;
-    case TChatCommand::DiceThrow:
-        WithRequest<TDiceThrowFrame>(s, frame, [&](const auto& f) { FMoney.OnDiceThrow(s, f); });
-        break;
-    case TChatCommand::ExchangePoints:
-        WithRequest<TExchangePointsFrame>(s, frame, [&](const auto& f) { FMoney.OnExchangePoints(s, f); });
-        break;
-    default:
-        // EnterRoom and EnterRoomAck again.
-        client.Reject(QStringLiteral("%1 after signing in").arg(QString::fromLatin1(ChatCommandName(static_cast<uint32_t>(code)))));
-        break;
+        if constexpr (isEntry || isEntryAck) {
+            client.Reject(QStringLiteral("%1 after signing in").arg(name));
+        } else {
+            if (FromSession(s, f))
+                Handle(s, f, text);
+        }
+        return;
     }
 }
+
+void TRoomService::Handle(TRoomSession& s, const TKeepAliveFrame&, std::string_view) { s.Send(BuildKeepAliveAck()); }
+
+void TRoomService::Handle(TRoomSession& s, const TLeaveRoomFrame& f, std::string_view)
+{
+    if (f.RoomId != s.Room->Id())
+        return;
+    FHub.Leave(s, TLeaveCause::Left);
+    s.Connection->Close(QStringLiteral("left the room"));
+}
+
+// Talk.
+void TRoomService::Handle(TRoomSession& s, const TChatSendFrame& f, std::string_view text) { FTalk.OnChatSend(s, f, text); }
+void TRoomService::Handle(TRoomSession& s, const TRoomNoticeSendFrame& f, std::string_view text) { FTalk.OnRoomNoticeSend(s, f, text); }
+void TRoomService::Handle(TRoomSession& s, const TSystemMessageSendFrame& f, std::string_view) { FTalk.OnSystemMessageSend(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TWindowShakeOutFrame& f, std::string_view) { FTalk.OnWindowShake(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TFavouriteAddFrame& f, std::string_view) { FTalk.OnFavouriteAdd(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TModifyProfileFrame& f, std::string_view) { FTalk.OnModifyProfile(s, f); }
+
+// Mics and viewing.
+void TRoomService::Handle(TRoomSession& s, const TMicRequestFrame& f, std::string_view) { FMics.OnMicRequest(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TMicLeaveFrame&, std::string_view) { FMics.OnMicLeave(s); }
+void TRoomService::Handle(TRoomSession& s, const TMicInviteFrame& f, std::string_view) { FMics.OnMicInvite(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TMicRemoveFrame& f, std::string_view) { FMics.OnMicRemove(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TVideoRequestOutFrame& f, std::string_view) { FMics.OnVideoRequest(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TVideoAnswerOutFrame& f, std::string_view) { FMics.OnVideoAnswer(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TPrivateViewerLeaveOutFrame& f, std::string_view) { FMics.OnPrivateViewerLeave(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TPrivateViewerDropOutFrame& f, std::string_view) { FMics.OnPrivateViewerDrop(s, f); }
+
+// Room management.
+void TRoomService::Handle(TRoomSession& s, const TManageUserFrame& f, std::string_view) { FManage.OnManageUser(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TAddTempAdminFrame& f, std::string_view) { FManage.OnAddTempAdmin(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TRemoveTempAdminFrame& f, std::string_view) { FManage.OnRemoveTempAdmin(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TAddAdminFrame& f, std::string_view) { FManage.OnAddAdmin(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TChatBanFrame& f, std::string_view) { FManage.OnChatBan(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TRoomSettingsUpdateFrame& f, std::string_view) { FManage.OnRoomSettingsUpdate(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TRoomTextUpdateFrame& f, std::string_view text) { FManage.OnRoomTextUpdate(s, f, text); }
+void TRoomService::Handle(TRoomSession& s, const TUserInfoQueryFrame& f, std::string_view) { FManage.OnUserInfoQuery(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TUserIpQueryFrame& f, std::string_view) { FManage.OnUserIpQuery(s, f); }
+
+// Money.
+void TRoomService::Handle(TRoomSession& s, const TGiftSendFrame& f, std::string_view text) { FMoney.OnGiftSend(s, f, text); }
+void TRoomService::Handle(TRoomSession& s, const TChequeSendFrame& f, std::string_view) { FMoney.OnChequeSend(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TLoudspeakerSendFrame& f, std::string_view) { FMoney.OnLoudspeakerSend(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TSealPutFrame& f, std::string_view) { FMoney.OnSealPut(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TSealClearFrame& f, std::string_view) { FMoney.OnSealClear(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TDiceThrowFrame& f, std::string_view) { FMoney.OnDiceThrow(s, f); }
+void TRoomService::Handle(TRoomSession& s, const TExchangePointsFrame& f, std::string_view) { FMoney.OnExchangePoints(s, f); }
 
 void TRoomService::Refuse(TRoomSession& session, std::string_view text)
 {

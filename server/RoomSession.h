@@ -1,7 +1,7 @@
 // One connection of the room port and the member signed in on it.
 #pragma once
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "server/ClientConnection.h"
 
 #include <chrono>

@@ -1,12 +1,12 @@
 #include "server/TalkDesk.h"
 
-#include "engine/FrameBuilder.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/ServerFrames.h"
 #include "server/DevStore.h"
 #include "server/MemberVerifier.h"
 #include "server/RoomHub.h"
 #include "server/RoomReplies.h"
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 
 #include <algorithm>
 

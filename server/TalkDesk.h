@@ -2,7 +2,7 @@
 // notices, system notices, window shakes, favourites and profile changes.
 #pragma once
 
-#include "engine/ChatFrames.h"
+#include "protocol/ChatFrames.h"
 #include "server/RoomSession.h"
 
 #include <string_view>

@@ -4,9 +4,9 @@
 
 #include "server/DevStore.h"
 #include "server/GbkCodec.h"
-#include "server/HallListDocument.h"
+#include "server/HallListWriter.h"
 #include "server/PasswordHash.h"
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 

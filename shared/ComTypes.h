@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 
@@ -65,7 +66,30 @@ public:
     T* operator->() const { return FPtr; }
     explicit operator bool() const { return FPtr != nullptr; }
     T** Out() { Reset(); return &FPtr; }
+    // Hands the reference over to the caller, who releases it.
+    T* Detach() { return std::exchange(FPtr, nullptr); }
 
 private:
     T* FPtr = nullptr;
 };
+
+// C++ callers of a C export that hands out a counted reference through a T** out-parameter
+// take it into an owner at once; the export itself stays as it is. Empty when the factory is
+// missing or made nothing.
+template <class T>
+TComPtr<T> TakeCreated(void (*create)(T**))
+{
+    TComPtr<T> created;
+    if (create) create(created.Out());
+    return created;
+}
+
+// The object's interface `iid` as an owning reference; empty when it has none.
+template <class T>
+TComPtr<T> QueryAs(IInterface* object, const GUID& iid)
+{
+    TComPtr<T> result;
+    void* raw = nullptr;
+    if (object && object->QueryInterface(iid, &raw) == S_OK && raw) result.Attach(static_cast<T*>(raw));
+    return result;
+}

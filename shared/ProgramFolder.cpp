@@ -11,16 +11,6 @@ namespace {
 std::mutex gFolderLock;
 QString gFolderOverride;
 
-QString ExecutableFolder()
-{
-    // /proc/self/exe works before (and without) a QCoreApplication.
-    static const QString folder = [] {
-        QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        return WithTrailingSlash(path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath());
-    }();
-    return folder;
-}
-
 bool IsAbsoluteText(const QString& path)
 {
     // "C:" style drive names count as absolute too: they never name a file under the folder.
@@ -34,6 +24,16 @@ QString WithTrailingSlash(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
+    return folder;
+}
+
+QString ExecutableFolder()
+{
+    // /proc/self/exe works before (and without) a QCoreApplication.
+    static const QString folder = [] {
+        QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return WithTrailingSlash(path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath());
+    }();
     return folder;
 }
 

@@ -5,8 +5,10 @@
 
 // The folder with a trailing '/' (an empty text stays empty), ready to have a file name appended.
 QString WithTrailingSlash(QString folder);
-// The executable's folder with a trailing '/'.
+// The program folder with a trailing '/': the override when one is set, else the executable's folder.
 QString ProgramFolder();
+// The executable's own folder with a trailing '/', whatever the override.
+QString ExecutableFolder();
 // Replaces the program folder (tests); an empty text restores the executable's folder.
 // A missing trailing '/' is added.
 void SetProgramFolder(const QString& folder);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "transport/FrameCodec.h"
 
 class QTcpSocket;

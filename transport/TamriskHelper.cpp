@@ -1,9 +1,5 @@
 #include "transport/TamriskHelper.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
 #include <utility>
 
 namespace {
@@ -11,16 +7,9 @@ namespace {
 const char LibraryName[] = "Tamrisk";
 const char FactoryName[] = "CreateTamrisk";
 
-QString ProgramFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
 }  // namespace
 
-TTamriskHelper::TTamriskHelper(QString folder) : FFolder(std::move(folder)) {}
+TTamriskHelper::TTamriskHelper(QString folder) : FLibrary(QLatin1String(LibraryName), std::move(folder)) {}
 
 TTamriskHelper::~TTamriskHelper()
 {
@@ -30,17 +19,12 @@ TTamriskHelper::~TTamriskHelper()
 bool TTamriskHelper::Load()
 {
     Unload();
-    const QString folder = FFolder.isEmpty() ? ProgramFolder() : FFolder;
-    FLibrary.setFileName(QDir(folder).filePath(QLatin1String(LibraryName)));
-    if (!FLibrary.load()) {
-        FLibrary.setFileName(QLatin1String(LibraryName));
-        if (!FLibrary.load())
-            return false;
-    }
-    const auto create = reinterpret_cast<TCreateTamrisk>(FLibrary.resolve(FactoryName));
+    if (!FLibrary.Load())
+        return false;
+    const auto create = reinterpret_cast<TCreateTamrisk>(FLibrary.Resolve(FactoryName));
     ITamrisk* transport = create ? create() : nullptr;
     if (!transport) {
-        FLibrary.unload();
+        FLibrary.Unload();
         return false;
     }
     transport->AddRef();
@@ -52,7 +36,6 @@ bool TTamriskHelper::Unload()
 {
     if (ITamrisk* transport = std::exchange(FTransport, nullptr))
         transport->Release();
-    if (FLibrary.isLoaded())
-        FLibrary.unload();
+    FLibrary.Unload();
     return true;
 }

@@ -1,21 +1,21 @@
 // TTamriskHelper: loads libTamrisk by name and keeps one transport object from it.
 #pragma once
 
-#include <QLibrary>
 #include <QString>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
+#include "shared/LibraryLoader.h"
 
 // Use on the event-loop thread: the transport it creates lives there.
 class TTamriskHelper {
 public:
-    // `folder` is searched first; empty means the program's own folder (the executable's).
+    // `folder` is searched instead of the program folder when not empty (see TLibraryLoader).
     explicit TTamriskHelper(QString folder = {});
     ~TTamriskHelper();
     TTamriskHelper(const TTamriskHelper&) = delete;
     TTamriskHelper& operator=(const TTamriskHelper&) = delete;
 
-    // Unloads, then loads "Tamrisk" from the folder or else the system's search path, calls
+    // Unloads, then loads "Tamrisk" where TLibraryLoader looks, calls
     // its CreateTamrisk and takes a reference to the result. True only when a transport was
     // obtained; otherwise nothing stays loaded.
     bool Load();
@@ -24,9 +24,10 @@ public:
     // Address of the helper's reference (nullptr while none is held); it stays the same for
     // the helper's life, so callers may keep it across a new Load.
     ITamrisk** Transport() { return &FTransport; }
+    // The library file in use; empty while none is loaded.
+    QString LibraryFile() const { return FLibrary.FileName(); }
 
 private:
-    QString FFolder;
-    QLibrary FLibrary;
+    TLibraryLoader FLibrary;
     ITamrisk* FTransport = nullptr;
 };

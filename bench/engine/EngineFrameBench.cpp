@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ChatFrames.h"
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace {

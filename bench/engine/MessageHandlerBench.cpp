@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameWriter.h"
+#include "protocol/FrameWriter.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageHandler.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ServerFrames.h"
 #include "engine/UserManager.h"
 #include "tests/engine/RecordingViewSink.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameBuilder.h"
-#include "engine/FrameReader.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameReader.h"
+#include "protocol/ServerFrames.h"
 
 namespace {
 

@@ -2,55 +2,34 @@
 
 #include <QMetaObject>
 
-#include <atomic>
+#include "transport/CountedTamriskSink.h"
 
-// The transport's sink: a counted object that forwards to the connection
-// while the connection lives.
-class TBankSink final : public ITamriskSink {
+// The transport's sink: forwards to the connection while the connection lives.
+class TBankSink final : public TCountedTamriskSink<TBankConnection> {
 public:
-    explicit TBankSink(TBankConnection* owner) : FOwner(owner) {}
-    void Detach() { FOwner = nullptr; }
+    using TCountedTamriskSink::TCountedTamriskSink;
 
-    int32_t QueryInterface(const GUID& iid, void** out) override
-    {
-        if (!out) return E_NOINTERFACE;
-        if (iid == IID_IInterface || iid == IID_ITamriskSink) {
-            *out = static_cast<ITamriskSink*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++FRefs; }
-    uint32_t Release() override
-    {
-        const uint32_t left = --FRefs;
-        if (left == 0) delete this;
-        return left;
-    }
     int32_t OnConnected(int32_t error, int32_t, ITamrisk*) override
     {
-        if (FOwner) emit FOwner->Connected(error == TAMRISK_OK);
+        if (TBankConnection* owner = Owner()) emit owner->Connected(error == TAMRISK_OK);
         return S_OK;
     }
     int32_t OnReceive(uint8_t* data, int32_t len, ITamrisk*) override
     {
-        if (!FOwner || !data || len <= 0) return S_OK;
+        TBankConnection* owner = Owner();
+        if (!owner || !data || len <= 0) return S_OK;
         const TBankAnswer answer = ReadBankAnswer(data, static_cast<std::size_t>(len));
-        if (answer.Kind != TBankAnswer::TKind::Ignored) emit FOwner->Answered(answer);
+        if (answer.Kind != TBankAnswer::TKind::Ignored) emit owner->Answered(answer);
         return S_OK;
     }
     int32_t OnClosed(ITamrisk*, int32_t) override
     {
-        if (FOwner) emit FOwner->Lost();
+        if (TBankConnection* owner = Owner()) emit owner->Lost();
         return S_OK;
     }
 
 private:
-    ~TBankSink() = default;
-    std::atomic<uint32_t> FRefs{0};
-    TBankConnection* FOwner;
+    ~TBankSink() override = default;
 };
 
 TBankConnection::TBankConnection(QString transportFolder, QObject* parent)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 // MD5 of the text's GBK bytes as 32 lower-case hexadecimal digits.
 std::string BankPasswordDigest(const QString& password);

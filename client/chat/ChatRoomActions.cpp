@@ -1,6 +1,5 @@
 #include "client/chat/ChatRoomActions.h"
 
-#include "client/pickers/CatalogueMenus.h"
 #include "client/chat/ChatFrameHost.h"
 #include "client/chat/ChatFrameTexts.h"
 #include "client/chat/ChatText.h"
@@ -19,44 +18,25 @@
 #include "shared/GbkText.h"
 #include "shared/TickClock.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QCursor>
-#include <QMenu>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPointer>
-#include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
-constexpr uint32_t GuestSilenceMs = 9999;
-constexpr uint32_t MinLineGapMs = 300;
 constexpr uint32_t MinShakeGapMs = 9999;
 constexpr int VipFeatureLevel = 1009;
-constexpr int SuperRole = 255;
+constexpr int ChatMaxLength = 700;
 constexpr int NoticeRole = 30;
 constexpr int NoticeAnywayRole = 234;
 constexpr int NotifyMenuRole = 236;
 constexpr int SystemNoticeRole = 235;
 constexpr int ShakeRole = 9;
 
-bool IsBlank(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) > ' ') return false;
-    return true;
-}
-
 }  // namespace
 
 TChatRoomActions::TChatRoomActions(TframeChatView& frame, IClientEngine** engine, IChatFrameHost& host,
                                    TColorWordManager& colorWords, TfrmEmotion* picker, QObject* parent)
     : QObject(parent),
-      OnErrorBox([&frame](const QString& text, const QString& caption) {
-          QMessageBox::critical(frame.window(), caption, text);
-      }),
-      EditReplies([this](TReply& replies) { return RunReplyEditor(replies); }),
       FFrame(frame),
       FFrameAlive(&frame),
       FEngine(engine),
@@ -64,10 +44,8 @@ TChatRoomActions::TChatRoomActions(TframeChatView& frame, IClientEngine** engine
       FColorWords(colorWords),
       FPicker(picker)
 {
-    FillAutoReplyMenu();
     FColorWords.LoadColorWords(ColorWordFolderPath());
-    FillColorWordMenu(FColorWords, *FFrame.popColorWord());
-    FillQuickReplyMenu();
+    FFrame.SetColorWords(FColorWords);
     ConnectFrame();
 }
 
@@ -75,56 +53,29 @@ TChatRoomActions::~TChatRoomActions()
 {
     if (FPicker && FPickerUsed) FPicker->SetReceiver(nullptr);
     if (!FFrameAlive) return;
-    FFrame.OnSendChat = nullptr;
-    FFrame.hceChat()->OnEnterChat = nullptr;
-    for (THtmlChatView* view : {FFrame.hcvPublic(), FFrame.hcvPrivate()}) {
-        view->OnSelect = nullptr;
-        view->OnSelectToChat = nullptr;
-        view->OnSelectToGift = nullptr;
-        view->OnFindinUserList = nullptr;
-    }
+    FFrame.SetSendPolicy(nullptr);
+    FFrame.EditReplies = nullptr;
 }
 
 void TChatRoomActions::ConnectFrame()
 {
-    FFrame.OnSendChat = [this](int64_t id, const std::string& name, bool whisper, bool autoReply,
-                               const std::string& html) { SendChat(id, name, whisper, autoReply, html); };
-    FFrame.hceChat()->OnEnterChat = [this](THtmlChatEdit*) { SendAction(); };
-    ConnectView(FFrame.hcvPublic());
-    ConnectView(FFrame.hcvPrivate());
+    FFrame.SetSendPolicy(this);
+    FFrame.EditReplies = [this](TReply& replies) { return RunReplyEditor(replies); };
+    connect(&FFrame, &TframeChatView::linkClicked, this, &TChatRoomActions::LinkSelected);
+    connect(&FFrame, &TframeChatView::giftReceiverChosen, this,
+            [this](int64_t id, const std::string& name) { FHost.SelectGiftReceiver(id, name); });
+    connect(&FFrame, &TframeChatView::findUserChosen, this, [this](int64_t id) { FHost.SelectUser(id); });
 
-    connect(FFrame.btnSendMsg(), &QPushButton::clicked, this, &TChatRoomActions::SendAction);
-    connect(FFrame.btnAutoReply(), &QPushButton::clicked, this, &TChatRoomActions::btnAutoReplyClick);
-    connect(FFrame.popAutoReply(), &QMenu::triggered, this, &TChatRoomActions::popAutoReplyClick);
-    connect(FFrame.popShortCutReply(), &QMenu::triggered, this, &TChatRoomActions::popShortCutReplyClick);
-    connect(FFrame.btnVIPEmotion(), &QToolButton::clicked, this,
-            [this] { FFrame.popColorWord()->popup(QCursor::pos()); });
-    connect(FFrame.popColorWord(), &QMenu::triggered, this, &TChatRoomActions::popColorWordClick);
-    connect(FFrame.btnSelectEmotion(), &QToolButton::clicked, this, &TChatRoomActions::btnSelectEmotionClick);
-    connect(FFrame.btnLaba(), &QToolButton::clicked, this, &TChatRoomActions::btnLabaClick);
-    connect(FFrame.popNotify(), &QMenu::aboutToShow, this, [this] {
-        const TSessionRecord* self = Self();
-        FFrame.miSendSystem()->setVisible(self && self->Role >= SystemNoticeRole);
-    });
-    connect(FFrame.miLaba(), &QAction::triggered, this, &TChatRoomActions::miLabaClick);
-    connect(FFrame.miSendSystem(), &QAction::triggered, this, &TChatRoomActions::miSendSystemClick);
-    connect(FFrame.btnShakeSomeBody(), &QToolButton::clicked, this, &TChatRoomActions::btnShakeSomeBodyClick);
-    connect(FFrame.btnBet(), &QToolButton::clicked, this, &TChatRoomActions::btnBetClick);
-    connect(FFrame.btnFavorites(), &QToolButton::clicked, this, &TChatRoomActions::btnFavoritesClick);
-    connect(FFrame.btnRoomNotice(), &QToolButton::clicked, this, &TChatRoomActions::btnRoomNoticeClick);
-    connect(FFrame.miIconInfo(), &QAction::triggered, this, [this] { FHost.OpenIconLegend(); });
-}
-
-void TChatRoomActions::ConnectView(THtmlChatView* view)
-{
-    view->OnSelect = [this](THtmlChatView* sender, const std::string& target) { LinkSelected(sender, target); };
-    view->OnSelectToChat = [this](THtmlChatView*, int id, const std::string& name) {
-        if (id != OwnId()) FFrame.AddTarget(id, name);
-    };
-    view->OnSelectToGift = [this](THtmlChatView*, int id, const std::string& name) {
-        if (id != OwnId()) FHost.SelectGiftReceiver(id, name);
-    };
-    view->OnFindinUserList = [this](THtmlChatView*, int id, const std::string&) { FHost.SelectUser(id); };
+    connect(&FFrame, &TframeChatView::autoReplyClicked, this, &TChatRoomActions::btnAutoReplyClick);
+    connect(&FFrame, &TframeChatView::emotionClicked, this, &TChatRoomActions::btnSelectEmotionClick);
+    connect(&FFrame, &TframeChatView::loudspeakerClicked, this, &TChatRoomActions::btnLabaClick);
+    connect(&FFrame, &TframeChatView::loudspeakerChosen, this, &TChatRoomActions::miLabaClick);
+    connect(&FFrame, &TframeChatView::systemNoticeChosen, this, &TChatRoomActions::miSendSystemClick);
+    connect(&FFrame, &TframeChatView::shakeClicked, this, &TChatRoomActions::btnShakeSomeBodyClick);
+    connect(&FFrame, &TframeChatView::diceClicked, this, &TChatRoomActions::btnBetClick);
+    connect(&FFrame, &TframeChatView::favouriteClicked, this, &TChatRoomActions::btnFavoritesClick);
+    connect(&FFrame, &TframeChatView::roomNoticeClicked, this, &TChatRoomActions::btnRoomNoticeClick);
+    connect(&FFrame, &TframeChatView::iconLegendChosen, this, [this] { FHost.OpenIconLegend(); });
 }
 
 IClientEngine* TChatRoomActions::Engine() const
@@ -150,17 +101,12 @@ int64_t TChatRoomActions::OwnId() const
     return self ? static_cast<int64_t>(self->UserId) : 0;
 }
 
-void TChatRoomActions::ShowRoomMessage(std::string_view text)
-{
-    FFrame.ShowChatHtml(FormatSystemMessage(text), false, 0);
-}
-
 bool TChatRoomActions::HasVipFeatures()
 {
     const TSessionRecord* self = Self();
     if (!self) return false;
     if (self->VipLevel > VipFeatureLevel) return true;
-    ShowRoomMessage(FrameText(TFrameText::VipOnly));
+    FFrame.ShowRoomMessage(FrameText(TFrameText::VipOnly));
     return false;
 }
 
@@ -169,92 +115,33 @@ void TChatRoomActions::RoomEntered()
     FEnteredTick = TickCount();
 }
 
-bool TChatRoomActions::SignedIn() const
+uint32_t TChatRoomActions::SinceEntered() const
 {
-    const TSessionRecord* self = Self();
-    return self && self->UserId != 0;
+    return TickCount() - FEnteredTick;
 }
 
-void TChatRoomActions::SendAction()
+std::optional<uint32_t> TChatRoomActions::SinceLastLine() const
 {
-    const TSessionRecord* self = Self();
-    // Without a signed-in room nothing could arrive: the line stays in the edit.
-    if (!SignedIn()) {
-        FFrame.ShowSystemMessage(FrameText(TFrameText::NotConnected));
-        return;
-    }
-    const uint32_t now = TickCount();
-    if (self->ChatBanned) {
-        FFrame.ShowSystemMessage(FrameText(TFrameText::ChatBanned));
-        return;
-    }
-    if (self->Role <= 1 && now - FEnteredTick <= GuestSilenceMs) {
-        FFrame.ShowSystemMessage(FrameText(TFrameText::GuestWait));
-        return;
-    }
-    if (FLastSend && now - *FLastSend < MinLineGapMs) {
-        FFrame.ShowSystemMessage(FrameText(TFrameText::TooFast));
-        return;
-    }
-    THtmlChatEdit& edit = *FFrame.hceChat();
-    try {
-        if (edit.TextLength() > edit.MaxLength()) {
-            if (OnErrorBox) OnErrorBox(QStringLiteral("您输入的字数超过最大字符限制！"), QStringLiteral("错误"));
-            return;
-        }
-    } catch (const EChatConvertError& error) {
-        // A picture that is no emotion: the line stays in the edit.
-        WriteLog(error.what());
-        return;
-    }
-    FLastSend = now;
-    FFrame.Send();
+    if (!FLastSend) return std::nullopt;
+    return TickCount() - *FLastSend;
 }
 
-void TChatRoomActions::SendChat(int64_t targetId, const std::string& targetName, bool whisper, bool autoReply,
-                                const std::string& html)
+void TChatRoomActions::LineAccepted()
 {
-    if (IsBlank(html)) return;
-    IClientEngine* engine = Engine();
-    const TSessionRecord* self = Self();
-    const TRoomRecord* room = Room();
-    if (!engine || !self || !room) return;
-    if (!SignedIn()) {
-        ShowRoomMessage(FrameText(TFrameText::NotConnected));
-        return;
-    }
-    const bool super = self->Role == SuperRole;
-    if (whisper && !room->AllowPrivateChat && !super) {
-        ShowRoomMessage(FrameText(TFrameText::NoPrivateChat));
-        return;
-    }
-    if (!whisper && !room->AllowPublicChat && !super) {
-        ShowRoomMessage(FrameText(TFrameText::NoPublicChat));
-        return;
-    }
-    engine->SendChat(static_cast<uint32_t>(targetId), targetName.c_str(), whisper ? 1 : 0, autoReply ? 1 : 0,
-                     html.c_str());
+    FLastSend = TickCount();
 }
 
-void TChatRoomActions::AnswerPrivateChat(int64_t senderId, const std::string& senderName)
+int TChatRoomActions::MaxLength() const
 {
-    if (!FFrame.AutoReplyOn() || FFrame.AutoReplyText().empty()) return;
-    SendChat(senderId, senderName, false, true,
-             WrapInFontStyle(FFrame.hceChat()->FontStyle(), FFrame.AutoReplyText()));
+    return ChatMaxLength;
 }
 
-void TChatRoomActions::FillAutoReplyMenu()
+void TChatRoomActions::Deliver(int64_t targetId, const std::string& targetName, bool whisper, bool autoReply,
+                               const std::string& html)
 {
-    QMenu& menu = *FFrame.popAutoReply();
-    FillReplyMenu(FAutoReplies, menu);
-    // A chosen answer is switched off again by choosing it once more.
-    for (QActionGroup* group : menu.findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
-        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-}
-
-void TChatRoomActions::FillQuickReplyMenu()
-{
-    FillReplyMenu(FQuickReplies, *FFrame.popShortCutReply());
+    if (IClientEngine* engine = Engine())
+        engine->SendChat(static_cast<uint32_t>(targetId), targetName.c_str(), whisper ? 1 : 0, autoReply ? 1 : 0,
+                         html.c_str());
 }
 
 bool TChatRoomActions::RunReplyEditor(TReply& replies)
@@ -276,48 +163,13 @@ void TChatRoomActions::btnAutoReplyClick()
 {
     if (!HasVipFeatures()) return;
     if (FFrame.AutoReplyTag() == 1) {
-        FFrame.popAutoReply()->popup(QCursor::pos());
+        FFrame.OfferAutoReplies();
         return;
     }
     FFrame.CancelAutoReply();
 }
 
-void TChatRoomActions::popAutoReplyClick(QAction* item)
-{
-    const int position = item->data().toInt();
-    if (position == kEditRepliesItem) {
-        if (EditReplies && EditReplies(FAutoReplies)) FillAutoReplyMenu();
-        return;
-    }
-    if (item->isChecked())
-        FFrame.SetAutoReply(true, FAutoReplies.ReplyText(position));
-    else
-        FFrame.SetAutoReply(false, std::string());
-}
-
-void TChatRoomActions::popShortCutReplyClick(QAction* item)
-{
-    const int position = item->data().toInt();
-    if (position == kEditRepliesItem) {
-        if (EditReplies && EditReplies(FQuickReplies)) FillQuickReplyMenu();
-        return;
-    }
-    FFrame.hceChat()->SetHtml(ExpandEmotions(FQuickReplies.ReplyText(position)));
-    SendAction();
-}
-
-void TChatRoomActions::popColorWordClick(QAction* item)
-{
-    const TRoomRecord* room = Room();
-    if (!room) return;
-    if (!room->ColorWords) {
-        ShowRoomMessage(FrameText(TFrameText::ColorWordsOff));
-        return;
-    }
-    FFrame.SendSilent("\\ColorWord" + std::to_string(item->data().toInt() + 1));
-}
-
-void TChatRoomActions::btnSelectEmotionClick()
+void TChatRoomActions::btnSelectEmotionClick(QPoint pressedAt)
 {
     if (!FPicker) return;
     QPointer<TChatRoomActions> self(this);
@@ -325,7 +177,7 @@ void TChatRoomActions::btnSelectEmotionClick()
     FPicker->SetReceiver([self](const std::string& fileName, const std::string& tabNumber) {
         if (self) self->EmotionChosen(fileName, tabNumber);
     });
-    FPicker->ShowAt(FFrame.EmotionPressPoint());
+    FPicker->ShowAt(pressedAt);
 }
 
 void TChatRoomActions::EmotionChosen(const std::string& fileName, const std::string& tabNumber)
@@ -336,7 +188,7 @@ void TChatRoomActions::EmotionChosen(const std::string& fileName, const std::str
         FFrame.ShowSystemMessage(VipEmotionRefusal());
         return;
     }
-    FFrame.hceChat()->InsertImage(EmotionFolderPath(), FromGbk(fileName));
+    FFrame.InsertEmotion(EmotionFolderPath(), FromGbk(fileName));
 }
 
 void TChatRoomActions::btnLabaClick()
@@ -347,7 +199,7 @@ void TChatRoomActions::btnLabaClick()
         miLabaClick();
         return;
     }
-    FFrame.popNotify()->popup(QCursor::pos());
+    FFrame.OfferNotices(self->Role >= SystemNoticeRole);
 }
 
 void TChatRoomActions::miLabaClick()
@@ -367,21 +219,21 @@ void TChatRoomActions::btnShakeSomeBodyClick()
     IClientEngine* engine = Engine();
     if (!self || !engine) return;
     if (self->Role <= ShakeRole) {
-        ShowRoomMessage(FrameText(TFrameText::NoShakeRight));
+        FFrame.ShowRoomMessage(FrameText(TFrameText::NoShakeRight));
         return;
     }
     const int64_t target = FFrame.TargetId();
     if (target <= 0) {
-        ShowRoomMessage(FrameText(TFrameText::ChooseValidUser));
+        FFrame.ShowRoomMessage(FrameText(TFrameText::ChooseValidUser));
         return;
     }
     const uint32_t now = TickCount();
     if (FLastShake && now - *FLastShake <= MinShakeGapMs) {
-        ShowRoomMessage(FrameText(TFrameText::ShakeTooOften));
+        FFrame.ShowRoomMessage(FrameText(TFrameText::ShakeTooOften));
         return;
     }
     FLastShake = now;
-    ShowRoomMessage(ShakeSentText(FFrame.TargetName(), target));
+    FFrame.ShowRoomMessage(ShakeSentText(FFrame.TargetName(), target));
     engine->ShakeWindow(static_cast<uint32_t>(target));
     FHost.StartShake();
 }

@@ -1,16 +1,20 @@
 #include "client/chat/ChatViewFrame.h"
 
 #include "client/chat/ChatFrameTexts.h"
+#include "client/chat/ChatSendPolicy.h"
 #include "client/chat/ChatText.h"
 #include "client/chat/HtmlChatEdit.h"
 #include "client/chat/HtmlChatView.h"
 #include "client/chat/MaskOffSet.h"
 #include "client/chat/WordFilter.h"
+#include "client/pickers/CatalogueMenus.h"
+#include "protocol/ChatData.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -25,12 +30,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 constexpr int TopHeight = 64;
 constexpr int SplitterMinimum = 60;
-constexpr int ChatMaxLength = 700;
 constexpr int AlertMs = 1500;
+constexpr uint32_t GuestSilenceMs = 9999;
+constexpr uint32_t MinLineGapMs = 300;
+constexpr int SuperRole = 255;
 
 const std::string& LineBreak()
 {
@@ -45,9 +54,17 @@ std::string_view TrimmedView(std::string_view text)
     return text;
 }
 
-QToolButton* SpeedButton(const char* caption, QWidget* parent)
+bool IsBlank(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > ' ') return false;
+    return true;
+}
+
+QToolButton* SpeedButton(const char* caption, const char* name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
     button->setText(QString::fromUtf8(caption));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -60,6 +77,12 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
                                const std::vector<std::string>& wordFilter, QWidget* parent)
     : QWidget(parent),
       OnAlert([this] { QApplication::alert(window(), AlertMs); }),
+      OnErrorBox([this](const QString& text, const QString& caption) {
+          QMessageBox::critical(window(), caption, text);
+      }),
+      OnWarningBox([this](const QString& text, const QString& caption) {
+          QMessageBox::warning(FEdit, caption, text);
+      }),
       FMasks(masks),
       FWordFilter(wordFilter),
       FTop(new QWidget(this)),
@@ -72,6 +95,8 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
     FTargets.push_back({0, FrameText(TFrameText::Everyone)});
     FTargetName = FrameText(TFrameText::Everyone);
 
+    FFontPanel->setObjectName(QStringLiteral("pnlFont"));
+    FFont->setObjectName(QStringLiteral("frmFont"));
     FTop->setFixedHeight(TopHeight);
     auto* topLayout = new QVBoxLayout(FTop);
     topLayout->setContentsMargins(0, 0, 0, 0);
@@ -99,9 +124,9 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
     // Whispers and lines to the member need more than the minimum from the start.
     splitter->setSizes({300, 200});
 
-    FEdit->SetMaxLength(ChatMaxLength);
     FEdit->SetFontStyle(Utf8ToGbk("font:10pt 宋体; color:#000000"));
     FSendMsg = new QPushButton(QStringLiteral("发送"), this);
+    FSendMsg->setObjectName(QStringLiteral("btnSendMsg"));
     FSendMsg->setMinimumHeight(48);
     FSendMsg->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* bottom = new QHBoxLayout;
@@ -119,6 +144,7 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
     layout->addLayout(bottom);
 
     BuildMenus();
+    ConnectTools();
 
     connect(FSelectFont, &QToolButton::clicked, this, [this] { FFontPanel->setVisible(FFontPanel->isHidden()); });
     connect(FClearScreen, &QToolButton::clicked, this, &TframeChatView::btnClearScreenClick);
@@ -134,6 +160,50 @@ TframeChatView::TframeChatView(TSecureWebProfile& profile, TMaskOffSet& masks,
     FFont->OnChangeFont = [this](const std::string& text) { FontChanged(text); };
 
     FPrivate->Initialize();
+}
+
+void TframeChatView::ConnectTools()
+{
+    // Enter brings the typed line here unchecked: the frame's list holds every check.
+    FEdit->OnEnterKey = [this](THtmlChatEdit*) { SendTypedLine(TSendTrigger::EnterKey); };
+    connect(FSendMsg, &QPushButton::clicked, this, [this] { SendTypedLine(TSendTrigger::SendButton); });
+    connect(FAutoReplyMenu, &QMenu::triggered, this, &TframeChatView::popAutoReplyClick);
+    connect(FShortCutMenu, &QMenu::triggered, this, &TframeChatView::popShortCutReplyClick);
+    connect(FColorWordMenu, &QMenu::triggered, this, &TframeChatView::popColorWordClick);
+    connect(FVipEmotion, &QToolButton::clicked, this, [this] { FColorWordMenu->popup(QCursor::pos()); });
+    FillAutoReplyMenu();
+    FillQuickReplyMenu();
+
+    connect(FAutoReply, &QPushButton::clicked, this, &TframeChatView::autoReplyClicked);
+    connect(FSelectEmotion, &QToolButton::clicked, this, [this] { emit emotionClicked(FEmotionPressPoint); });
+    connect(FLaba, &QToolButton::clicked, this, &TframeChatView::loudspeakerClicked);
+    connect(FLabaItem, &QAction::triggered, this, &TframeChatView::loudspeakerChosen);
+    connect(FSendSystemItem, &QAction::triggered, this, &TframeChatView::systemNoticeChosen);
+    connect(FShake, &QToolButton::clicked, this, &TframeChatView::shakeClicked);
+    connect(FBet, &QToolButton::clicked, this, &TframeChatView::diceClicked);
+    connect(FFavorites, &QToolButton::clicked, this, &TframeChatView::favouriteClicked);
+    connect(FRoomNotice, &QToolButton::clicked, this, &TframeChatView::roomNoticeClicked);
+    connect(FIconInfoItem, &QAction::triggered, this, &TframeChatView::iconLegendChosen);
+    ConnectView(FPublic);
+    ConnectView(FPrivate);
+}
+
+void TframeChatView::ConnectView(THtmlChatView* view)
+{
+    view->OnSelect = [this](THtmlChatView* sender, const std::string& target) { emit linkClicked(sender, target); };
+    view->OnSelectToChat = [this](THtmlChatView*, int id, const std::string& name) {
+        if (id != OwnId()) AddTarget(id, name);
+    };
+    view->OnSelectToGift = [this](THtmlChatView*, int id, const std::string& name) {
+        if (id != OwnId()) emit giftReceiverChosen(id, name);
+    };
+    view->OnFindinUserList = [this](THtmlChatView*, int id, const std::string&) { emit findUserChosen(id); };
+}
+
+int64_t TframeChatView::OwnId() const
+{
+    const TSessionRecord* self = FPolicy ? FPolicy->Self() : nullptr;
+    return self ? static_cast<int64_t>(self->UserId) : 0;
 }
 
 QWidget* TframeChatView::BuildToolbar()
@@ -162,6 +232,7 @@ QWidget* TframeChatView::BuildToolbar()
     toLabel->setContentsMargins(4, 0, 4, 0);
     first->addWidget(toLabel);
     FTargetBox = new QComboBox(first);
+    FTargetBox->setObjectName(QStringLiteral("cbbNickNameTo"));
     FTargetBox->setEditable(false);
     FTargetBox->setMinimumContentsLength(8);
     FTargetBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -169,26 +240,29 @@ QWidget* TframeChatView::BuildToolbar()
     FTargetBox->setCurrentIndex(0);
     first->addWidget(FTargetBox);
     FStealthily = new QCheckBox(QStringLiteral("悄悄话"), first);
+    FStealthily->setObjectName(QStringLiteral("ckStealthily"));
     FStealthily->setEnabled(false);
     first->addWidget(FStealthily);
-    FSelectFont = SpeedButton("字体", first);
-    FSelectEmotion = SpeedButton("表情", first);
-    FVipEmotion = SpeedButton("彩字", first);
-    FLaba = SpeedButton("小喇叭", first);
+    FSelectFont = SpeedButton("字体", "btnSelectFont", first);
+    FSelectEmotion = SpeedButton("表情", "btnSelectEmotion", first);
+    FVipEmotion = SpeedButton("彩字", "btnVIPEmotion", first);
+    FLaba = SpeedButton("小喇叭", "btnLaba", first);
     for (QToolButton* button : {FSelectFont, FSelectEmotion, FVipEmotion, FLaba}) first->addWidget(button);
 
     QToolBar* second = row();
-    FMaskOffSet = SpeedButton("屏蔽设置", second);
-    FClearScreen = SpeedButton("清屏", second);
-    FShake = SpeedButton("抖动", second);
-    FBet = SpeedButton("骰子", second);
-    FFavorites = SpeedButton("收藏房间", second);
-    FRoomNotice = SpeedButton("临时公告", second);
+    FMaskOffSet = SpeedButton("屏蔽设置", "btnMaskOffSet", second);
+    FClearScreen = SpeedButton("清屏", "btnClearScreen", second);
+    FShake = SpeedButton("抖动", "btnShakeSomeBody", second);
+    FBet = SpeedButton("骰子", "btnBet", second);
+    FFavorites = SpeedButton("收藏房间", "btnFavorites", second);
+    FRoomNotice = SpeedButton("临时公告", "btnRoomNotice", second);
     for (QToolButton* button : {FMaskOffSet, FClearScreen, FShake, FBet, FFavorites, FRoomNotice})
         second->addWidget(button);
     FAutoReply = new QPushButton(QStringLiteral("自动回复"), second);
+    FAutoReply->setObjectName(QStringLiteral("btnAutoReply"));
     second->addWidget(FAutoReply);
     FScroll = new QCheckBox(QStringLiteral("滚屏"), second);
+    FScroll->setObjectName(QStringLiteral("ckScroll"));
     FScroll->setChecked(true);
     second->addWidget(FScroll);
     return area;
@@ -197,6 +271,7 @@ QWidget* TframeChatView::BuildToolbar()
 void TframeChatView::BuildMenus()
 {
     FClearMenu = new QMenu(this);
+    FClearMenu->setObjectName(QStringLiteral("popClear"));
     FClearMenu->addAction(QStringLiteral("清除公聊信息"), this, [this] { FPublic->ClearView(); });
     FClearMenu->addAction(QStringLiteral("清除私聊信息"), this, [this] { FPrivate->ClearView(); });
     FStopPublicScroll = FClearMenu->addAction(QStringLiteral("禁止公屏滚动"));
@@ -207,16 +282,25 @@ void TframeChatView::BuildMenus()
     connect(FStopPrivateScroll, &QAction::toggled, this, [this](bool stop) { FPrivate->SetEnableScroll(!stop); });
 
     FMaskMenu = new QMenu(this);
+    FMaskMenu->setObjectName(QStringLiteral("popMaskOffType"));
     FAutoReplyMenu = new QMenu(this);
+    FAutoReplyMenu->setObjectName(QStringLiteral("popAutoReply"));
     FShortCutMenu = new QMenu(this);
+    FShortCutMenu->setObjectName(QStringLiteral("popShortCutReply"));
     FColorWordMenu = new QMenu(this);
+    FColorWordMenu->setObjectName(QStringLiteral("popColorWord"));
 
     FNotifyMenu = new QMenu(this);
+    FNotifyMenu->setObjectName(QStringLiteral("popNotify"));
     FLabaItem = FNotifyMenu->addAction(QStringLiteral("小喇叭"));
+    FLabaItem->setObjectName(QStringLiteral("miLaba"));
     FSendSystemItem = FNotifyMenu->addAction(QStringLiteral("系统公告"));
+    FSendSystemItem->setObjectName(QStringLiteral("miSendSystem"));
 
     FIconMenu = new QMenu(this);
+    FIconMenu->setObjectName(QStringLiteral("popIcoInfo"));
     FIconInfoItem = FIconMenu->addAction(QStringLiteral("图标说明"));
+    FIconInfoItem->setObjectName(QStringLiteral("miIconInfo"));
 }
 
 int TframeChatView::IndexOfTarget(int64_t userId) const
@@ -243,6 +327,16 @@ void TframeChatView::SetCurrentTarget(int64_t userId, std::string name)
         FStealthily->setChecked(false);
         FStealthily->setEnabled(false);
     }
+}
+
+bool TframeChatView::Whisper() const
+{
+    return FStealthily->isChecked();
+}
+
+void TframeChatView::SetWhisper(bool on)
+{
+    FStealthily->setChecked(on);
 }
 
 void TframeChatView::AddTarget(int64_t userId, std::string_view name)
@@ -303,6 +397,11 @@ void TframeChatView::LoadFont(std::string_view fontText)
     FFontPanel->hide();
 }
 
+std::string TframeChatView::FontText() const
+{
+    return FFont->FontText();
+}
+
 void TframeChatView::ApplyFontToEdit()
 {
     const TFontSettings& font = FFont->Font();
@@ -313,30 +412,6 @@ void TframeChatView::FontChanged(const std::string& text)
 {
     ApplyFontToEdit();
     if (OnChangeFont) OnChangeFont(text);
-}
-
-void TframeChatView::SendOwnLine(std::string_view html)
-{
-    if (FTargetId == -1) {
-        ShowSystemMessage(FrameText(TFrameText::ChooseTarget));
-        return;
-    }
-    const bool whisper = FStealthily->isChecked() && FTargetId > 0;
-    const std::string line = std::string(html);
-    FPrivate->AppendHtml(OwnLineHeader(FTargetId, FTargetName, whisper) +
-                         MarkForeignText(ExpandEmotions(FilterWords(line, FWordFilter))) + LineBreak());
-    FEdit->FocusEdit();
-    if (OnSendChat) OnSendChat(FTargetId, FTargetName, whisper, false, line);
-}
-
-void TframeChatView::SendSilent(std::string_view html)
-{
-    // A line to nobody would go out addressed to an id that names no member.
-    if (FTargetId == -1) {
-        ShowSystemMessage(FrameText(TFrameText::ChooseTarget));
-        return;
-    }
-    if (OnSendChat) OnSendChat(FTargetId, FTargetName, false, false, std::string(html));
 }
 
 void TframeChatView::ShowSystemMessage(std::string_view text)
@@ -361,18 +436,58 @@ void TframeChatView::ShowChatHtml(std::string_view fragment, bool publicPane, in
     DebugLine(html + LineBreak());
 }
 
-void TframeChatView::Send()
+std::optional<TFrameText> TframeChatView::SpeakerRefusal() const
 {
-    // Refused before the edit is read, so the member's line is not lost; an empty
-    // edit still offers the quick replies.
-    if (FTargetId == -1) {
-        int length = 1;
-        try {
-            length = FEdit->TextLength();
-        } catch (const EChatConvertError&) {
+    const TSessionRecord* self = FPolicy ? FPolicy->Self() : nullptr;
+    // Without a signed-in room nothing could arrive.
+    if (!self || self->UserId == 0) return TFrameText::NotConnected;
+    if (self->ChatBanned) return TFrameText::ChatBanned;
+    if (self->Role <= 1 && FPolicy->SinceEntered() <= GuestSilenceMs) return TFrameText::GuestWait;
+    const std::optional<uint32_t> sinceLast = FPolicy->SinceLastLine();
+    if (sinceLast && *sinceLast < MinLineGapMs) return TFrameText::TooFast;
+    return std::nullopt;
+}
+
+std::optional<int> TframeChatView::TypedLength() const
+{
+    try {
+        return FEdit->TextLength();
+    } catch (const EChatConvertError& error) {
+        // A picture that is no emotion: the line stays in the edit.
+        WriteLog(error.what());
+        return std::nullopt;
+    }
+}
+
+void TframeChatView::SendTypedLine(TSendTrigger trigger)
+{
+    // Every check a typed line meets, in the order the member meets them. The first that
+    // fails says why (or says nothing) and the line stays in the edit. The edit converts its
+    // content once; every length and the line itself come from that conversion.
+    // Without the room's policy nothing is too long: the line meets "not connected".
+    const int maxLength = FPolicy ? FPolicy->MaxLength() : std::numeric_limits<int>::max();
+    if (trigger == TSendTrigger::EnterKey) {
+        const std::optional<int> length = TypedLength();
+        if (!length || *length == 0) return;
+        if (*length > maxLength) {
+            if (OnWarningBox) OnWarningBox(QStringLiteral("您输入的字数超过最大字符限制！"), QStringLiteral("提示"));
+            return;
         }
-        if (length == 0)
-            FShortCutMenu->popup(QCursor::pos());
+    }
+    if (const std::optional<TFrameText> refusal = SpeakerRefusal()) {
+        ShowSystemMessage(FrameText(*refusal));
+        return;
+    }
+    const std::optional<int> length = TypedLength();
+    if (!length) return;
+    if (*length > maxLength) {
+        if (OnErrorBox) OnErrorBox(QStringLiteral("您输入的字数超过最大字符限制！"), QStringLiteral("错误"));
+        return;
+    }
+    FPolicy->LineAccepted();
+    if (FTargetId == -1) {
+        if (*length == 0)
+            PopupQuickReplies();
         else
             ShowSystemMessage(FrameText(TFrameText::ChooseTarget));
         return;
@@ -381,15 +496,146 @@ void TframeChatView::Send()
     try {
         html = FEdit->GetChatHtml();
     } catch (const EChatConvertError& error) {
-        // The edit keeps the content; nothing is sent.
         WriteLog(error.what());
         return;
     }
     if (html.empty()) {
-        FShortCutMenu->popup(QCursor::pos());
+        PopupQuickReplies();
         return;
     }
     SendOwnLine(html);
+}
+
+void TframeChatView::SendOwnLine(const std::string& html)
+{
+    const bool whisper = FStealthily->isChecked() && FTargetId > 0;
+    FPrivate->AppendHtml(OwnLineHeader(FTargetId, FTargetName, whisper) +
+                         MarkForeignText(ExpandEmotions(FilterWords(html, FWordFilter))) + LineBreak());
+    FEdit->FocusEdit();
+    DeliverLine(FTargetId, FTargetName, whisper, false, html);
+}
+
+void TframeChatView::SendSilent(const std::string& html)
+{
+    // A line to nobody would go out addressed to an id that names no member.
+    if (FTargetId == -1) {
+        ShowSystemMessage(FrameText(TFrameText::ChooseTarget));
+        return;
+    }
+    DeliverLine(FTargetId, FTargetName, false, false, html);
+}
+
+void TframeChatView::DeliverLine(int64_t targetId, const std::string& targetName, bool whisper, bool autoReply,
+                                 const std::string& html)
+{
+    if (IsBlank(html) || !FPolicy) return;
+    const TSessionRecord* self = FPolicy->Self();
+    const TRoomRecord* room = FPolicy->Room();
+    if (!self || !room) return;
+    if (self->UserId == 0) {
+        ShowRoomMessage(FrameText(TFrameText::NotConnected));
+        return;
+    }
+    const bool super = self->Role == SuperRole;
+    if (whisper && !room->AllowPrivateChat && !super) {
+        ShowRoomMessage(FrameText(TFrameText::NoPrivateChat));
+        return;
+    }
+    if (!whisper && !room->AllowPublicChat && !super) {
+        ShowRoomMessage(FrameText(TFrameText::NoPublicChat));
+        return;
+    }
+    FPolicy->Deliver(targetId, targetName, whisper, autoReply, html);
+}
+
+void TframeChatView::AnswerPrivateChat(int64_t senderId, const std::string& senderName)
+{
+    if (!FAutoReplyOn || FAutoReplyText.empty()) return;
+    DeliverLine(senderId, senderName, false, true, WrapInFontStyle(FEdit->FontStyle(), FAutoReplyText));
+}
+
+void TframeChatView::ShowRoomMessage(std::string_view text)
+{
+    ShowChatHtml(FormatSystemMessage(text), false, 0);
+}
+
+void TframeChatView::PopupQuickReplies()
+{
+    FShortCutMenu->popup(QCursor::pos());
+}
+
+void TframeChatView::FillAutoReplyMenu()
+{
+    FillReplyMenu(FAutoReplies, *FAutoReplyMenu);
+    // A chosen answer is switched off again by choosing it once more.
+    for (QActionGroup* group : FAutoReplyMenu->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+}
+
+void TframeChatView::FillQuickReplyMenu()
+{
+    FillReplyMenu(FQuickReplies, *FShortCutMenu);
+}
+
+void TframeChatView::popAutoReplyClick(QAction* item)
+{
+    const int position = item->data().toInt();
+    if (position == kEditRepliesItem) {
+        if (EditReplies && EditReplies(FAutoReplies)) FillAutoReplyMenu();
+        return;
+    }
+    if (item->isChecked())
+        SetAutoReply(true, FAutoReplies.ReplyText(position));
+    else
+        SetAutoReply(false, std::string());
+}
+
+void TframeChatView::popShortCutReplyClick(QAction* item)
+{
+    const int position = item->data().toInt();
+    if (position == kEditRepliesItem) {
+        if (EditReplies && EditReplies(FQuickReplies)) FillQuickReplyMenu();
+        return;
+    }
+    FEdit->SetHtml(ExpandEmotions(FQuickReplies.ReplyText(position)));
+    SendTypedLine(TSendTrigger::SendButton);
+}
+
+void TframeChatView::SetColorWords(const TColorWordManager& words)
+{
+    FillColorWordMenu(words, *FColorWordMenu);
+}
+
+void TframeChatView::popColorWordClick(QAction* item)
+{
+    const TRoomRecord* room = FPolicy ? FPolicy->Room() : nullptr;
+    if (!room) return;
+    if (!room->ColorWords) {
+        ShowRoomMessage(FrameText(TFrameText::ColorWordsOff));
+        return;
+    }
+    SendSilent("\\ColorWord" + std::to_string(item->data().toInt() + 1));
+}
+
+void TframeChatView::OfferAutoReplies()
+{
+    FAutoReplyMenu->popup(QCursor::pos());
+}
+
+void TframeChatView::OfferNotices(bool systemNotice)
+{
+    FSendSystemItem->setVisible(systemNotice);
+    FNotifyMenu->popup(QCursor::pos());
+}
+
+void TframeChatView::InsertEmotion(const QString& folder, const QString& fileName)
+{
+    FEdit->InsertImage(folder, fileName);
+}
+
+void TframeChatView::FocusEdit()
+{
+    FEdit->FocusEdit();
 }
 
 void TframeChatView::SetAutoReply(bool on, std::string text)

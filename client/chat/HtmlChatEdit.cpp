@@ -90,10 +90,9 @@ void THtmlChatEdit::BuildMenu()
 
 std::string THtmlChatEdit::ReadChatInfo()
 {
-    const QString html = FBodyHtml;
-    DebugLine("ReadChatInfo outerHtml:" + ToGbk(html));
+    DebugLine("ReadChatInfo outerHtml:" + ToGbk(FBodyHtml));
     // Converted before the editor is emptied: a failure must not lose the message.
-    QString text = ConvertChatHtml(html);
+    QString text = ConvertedContent();
     ClearEdit();
     text = FinishChatText(text);
     if (text.isEmpty()) DebugLine("ReadChatInfo Result:");
@@ -111,7 +110,18 @@ std::string THtmlChatEdit::GetChatHtml()
 
 int THtmlChatEdit::TextLength() const
 {
-    return GbkLength(ConvertChatHtml(FBodyHtml));
+    return GbkLength(ConvertedContent());
+}
+
+const QString& THtmlChatEdit::ConvertedContent() const
+{
+    if (!FConverted || FConvertedFrom != FBodyHtml) {
+        FConverted = false;
+        FConvertedText = ConvertChatHtml(FBodyHtml);
+        FConvertedFrom = FBodyHtml;
+        FConverted = true;
+    }
+    return FConvertedText;
 }
 
 void THtmlChatEdit::InsertImage(const QString& folder, const QString& fileName)
@@ -233,6 +243,10 @@ void THtmlChatEdit::PageChanged(int generation, const QString& bodyHtml, bool ha
 
 void THtmlChatEdit::PageEnter()
 {
+    if (OnEnterKey) {
+        OnEnterKey(this);
+        return;
+    }
     if (!OnEnterChat) return;
     int length = 0;
     try {

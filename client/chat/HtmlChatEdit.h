@@ -1,7 +1,8 @@
 // The small editable page in which the member writes a message with emotion pictures and
 // a chosen font. Its content becomes the message text for the engine (emotion pictures
 // become emotion codes); Enter fires OnEnterChat. The page mirrors its content to the
-// program after every change, so TextLength and ReadChatInfo answer at once.
+// program after every change, so TextLength and ReadChatInfo answer at once; the content
+// is converted once however often they ask.
 #pragma once
 
 #include "client/web/SecureWebView.h"
@@ -74,7 +75,11 @@ public:
     // The pop-up menu of the edit.
     QMenu* EditMenu() const { return FMenu; }
 
+    // Enter with a line of a length up to MaxLength; a longer one gets OnWarning instead.
     TEnterChatEvent OnEnterChat;
+    // Enter, unchecked, for an owner that checks the line itself; when set, it replaces
+    // OnEnterChat and its checks.
+    TEnterChatEvent OnEnterKey;
     TEnterChatEvent OnNavigateComplete2;
     // The message box of an over-long message; a warning box by default.
     std::function<void(const QString& text, const QString& caption)> OnWarning;
@@ -100,6 +105,9 @@ private:
     void PageEnter();
     void PageReady(bool hasFrame);
     void PageCrashed();
+    // The content converted to message text (before the final trim), kept until the
+    // content changes. Throws EChatConvertError.
+    const QString& ConvertedContent() const;
 
     int FMaxLength = 1000;
     std::string FFontStyle;
@@ -114,6 +122,9 @@ private:
     QVector<TOperation> FPending;
     QString FBodyHtml;  // mirror of the editing body's outer HTML
     bool FHasText = false;
+    mutable bool FConverted = false;
+    mutable QString FConvertedFrom;  // the mirror the conversion was made of
+    mutable QString FConvertedText;
 
     QMenu* FMenu = nullptr;
     QAction* FSelectAllItem = nullptr;

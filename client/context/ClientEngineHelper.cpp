@@ -1,12 +1,10 @@
 #include "client/context/ClientEngineHelper.h"
 
-
 #include <utility>
 
 #include "shared/APIUtils.h"
-#include "shared/ProgramFolder.h"
 
-TClientEngineHelper::TClientEngineHelper(QString libraryName) : FLibraryName(std::move(libraryName))
+TClientEngineHelper::TClientEngineHelper(QString libraryName) : FLibrary(std::move(libraryName))
 {
     DebugLine("TClientEngineHelper.Create called");
 }
@@ -20,17 +18,15 @@ TClientEngineHelper::~TClientEngineHelper()
 int TClientEngineHelper::CreateInstance()
 {
     CloseInstance();
-    if (!LoadLibrary())
+    if (!FLibrary.Load())
         return 0;
-    const auto create = reinterpret_cast<TCreateClientEngine>(FLibrary.resolve("CreateClientEngine"));
-    if (!create)
-        return 0;
-    IClientEngine* engine = nullptr;
-    create(&engine);
+    TComPtr<IClientEngine> engine =
+        TakeCreated(reinterpret_cast<TCreateClientEngine>(FLibrary.Resolve("CreateClientEngine")));
     // No engine (the transport could not be loaded) is a failure, not a success with nothing.
     if (!engine)
         return 0;
-    FEngine = engine;
+    // The window reaches the engine through this variable; CloseInstance releases it.
+    FEngine = engine.Detach();
     DebugLine("TClientEngineHelper.CreateInstance successed");
     return 1;
 }
@@ -41,17 +37,7 @@ bool TClientEngineHelper::CloseInstance()
         engine->Shutdown();
         engine->Release();
     }
-    if (FLibrary.isLoaded())
-        FLibrary.unload();
+    FLibrary.Unload();
     DebugLine("TClientEngineHelper.CloseInstance() successed");
     return true;
-}
-
-bool TClientEngineHelper::LoadLibrary()
-{
-    FLibrary.setFileName(ProgramFolder() + FLibraryName);
-    if (FLibrary.load())
-        return true;
-    FLibrary.setFileName(FLibraryName);
-    return FLibrary.load();
 }

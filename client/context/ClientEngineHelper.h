@@ -1,14 +1,14 @@
 // Loads the engine library and keeps one engine from it for a room window.
 #pragma once
 
-#include <QLibrary>
 #include <QString>
 
 #include "engine/ClientEngineInf.h"
+#include "shared/LibraryLoader.h"
 
 class TClientEngineHelper {
 public:
-    // libraryName is the base name tried in the program folder first, then on the system path.
+    // libraryName: the base name, looked for where TLibraryLoader looks.
     explicit TClientEngineHelper(QString libraryName = QStringLiteral("Pellwort"));
     ~TClientEngineHelper();
     TClientEngineHelper(const TClientEngineHelper&) = delete;
@@ -23,11 +23,10 @@ public:
     // Address of the helper's engine reference (nil while none is held). It stays the same
     // for the helper's life, so a window that keeps it reaches each new engine through it.
     IClientEngine** Engine() { return &FEngine; }
+    // The library file in use; empty while none is loaded.
+    QString LibraryFile() const { return FLibrary.FileName(); }
 
 private:
-    bool LoadLibrary();
-
-    QString FLibraryName;
-    QLibrary FLibrary;
+    TLibraryLoader FLibrary;
     IClientEngine* FEngine = nullptr;
 };

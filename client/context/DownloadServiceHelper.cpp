@@ -1,11 +1,10 @@
 #include "client/context/DownloadServiceHelper.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <utility>
 
 #include "shared/APIUtils.h"
 
-TDownloadServiceHelper::TDownloadServiceHelper(QString libraryName) : FLibraryName(std::move(libraryName))
+TDownloadServiceHelper::TDownloadServiceHelper(QString libraryName) : FLibrary(std::move(libraryName))
 {
     DebugLine("TDownLoadServiceHelper.Create called");
 }
@@ -19,18 +18,13 @@ TDownloadServiceHelper::~TDownloadServiceHelper()
 bool TDownloadServiceHelper::Open()
 {
     Close();
-    if (!LoadLibrary())
+    if (!FLibrary.Load())
         return false;
-    const auto create = reinterpret_cast<TCreateDownLoadService>(FLibrary.resolve("CreateDownLoadService"));
-    IDownLoadService* service = nullptr;
-    if (create)
-        create(&service);
-    if (!service) {
-        FLibrary.unload();
-        FLoaded = false;
+    FService = TakeCreated(reinterpret_cast<TCreateDownLoadService>(FLibrary.Resolve("CreateDownLoadService")));
+    if (!FService) {
+        FLibrary.Unload();
         return false;
     }
-    FService.Attach(service);
     DebugLine("TDownLoadServiceHelper.CreateInstance successed");
     return true;
 }
@@ -38,24 +32,7 @@ bool TDownloadServiceHelper::Open()
 bool TDownloadServiceHelper::Close()
 {
     FService.Reset();
-    if (FLoaded) {
-        FLibrary.unload();
-        FLoaded = false;
-    }
+    FLibrary.Unload();
     DebugLine("TDownLoadServiceHelper.CloseInstance() successed");
     return true;
-}
-
-bool TDownloadServiceHelper::LoadLibrary()
-{
-    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (!programFolder.isEmpty()) {
-        FLibrary.setFileName(QDir(programFolder).filePath(FLibraryName));
-        FLoaded = FLibrary.load();
-    }
-    if (!FLoaded) {
-        FLibrary.setFileName(FLibraryName);
-        FLoaded = FLibrary.load();
-    }
-    return FLoaded;
 }

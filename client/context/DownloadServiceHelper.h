@@ -1,15 +1,15 @@
 // Loads the engine library and keeps one download service from it.
 #pragma once
 
-#include <QLibrary>
 #include <QString>
 
 #include "shared/ComTypes.h"
 #include "shared/DownloadInf.h"
+#include "shared/LibraryLoader.h"
 
 class TDownloadServiceHelper {
 public:
-    // libraryName is the base name tried in the program folder first, then on the system path.
+    // libraryName: the base name, looked for where TLibraryLoader looks.
     explicit TDownloadServiceHelper(QString libraryName = QStringLiteral("Pellwort"));
     ~TDownloadServiceHelper();
     TDownloadServiceHelper(const TDownloadServiceHelper&) = delete;
@@ -23,12 +23,10 @@ public:
 
     // The service while open, else nullptr.
     IDownLoadService* Service() const { return FService.Get(); }
+    // The library file in use; empty while none is loaded.
+    QString LibraryFile() const { return FLibrary.FileName(); }
 
 private:
-    bool LoadLibrary();
-
-    QString FLibraryName;
-    QLibrary FLibrary;
-    bool FLoaded = false;
+    TLibraryLoader FLibrary;
     TComPtr<IDownLoadService> FService;
 };

@@ -16,7 +16,7 @@
 #include "client/context/LocalFiles.h"
 #include "client/hall/LoginHost.h"
 #include "client/room/RoomWindowInf.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 class QLabel;
 class QLineEdit;

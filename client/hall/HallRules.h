@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 struct TRoomLink {
     int32_t RoomId = 0;

@@ -2,61 +2,38 @@
 
 #include <QCryptographicHash>
 
-#include <atomic>
-
 #include "client/context/LocalFiles.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"
 #include "shared/TickClock.h"
+#include "transport/CountedTamriskSink.h"
 
 #define SOLVANE_STR2(x) #x
 #define SOLVANE_STR(x) SOLVANE_STR2(x)
 
-// The transport's sink: a counted object that forwards to the exchange while
-// the exchange lives.
-class TLoginSink final : public ITamriskSink {
+// The transport's sink: forwards to the exchange while the exchange lives.
+class TLoginSink final : public TCountedTamriskSink<TLoginExchange> {
 public:
-    explicit TLoginSink(TLoginExchange* owner) : FOwner(owner) {}
-    void Detach() { FOwner = nullptr; }
+    using TCountedTamriskSink::TCountedTamriskSink;
 
-    int32_t QueryInterface(const GUID& iid, void** out) override
-    {
-        if (!out) return E_NOINTERFACE;
-        if (iid == IID_IInterface || iid == IID_ITamriskSink) {
-            *out = static_cast<ITamriskSink*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++FRefs; }
-    uint32_t Release() override
-    {
-        const uint32_t left = --FRefs;
-        if (left == 0) delete this;
-        return left;
-    }
     int32_t OnConnected(int32_t error, int32_t, ITamrisk*) override
     {
-        if (FOwner) FOwner->OnConnected(error);
+        if (TLoginExchange* owner = Owner()) owner->OnConnected(error);
         return S_OK;
     }
     int32_t OnReceive(uint8_t* data, int32_t len, ITamrisk*) override
     {
-        if (FOwner) FOwner->OnReceive(data, len);
+        if (TLoginExchange* owner = Owner()) owner->OnReceive(data, len);
         return S_OK;
     }
     int32_t OnClosed(ITamrisk*, int32_t reason) override
     {
-        if (FOwner) FOwner->OnClosed(reason);
+        if (TLoginExchange* owner = Owner()) owner->OnClosed(reason);
         return S_OK;
     }
 
 private:
-    ~TLoginSink() = default;
-    std::atomic<uint32_t> FRefs{0};
-    TLoginExchange* FOwner;
+    ~TLoginSink() override = default;
 };
 
 namespace {

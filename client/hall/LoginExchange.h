@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 #include "transport/TamriskHelper.h"
 
 class TLoginSink;

@@ -76,7 +76,9 @@ std::string AudioDescription(const TMediaProfile& profile, const std::string& pr
          + std::to_string(SpectrumBands) + " threshold=" + std::to_string(int(SpectrumFloorDb))
          + " interval=100000000 post-messages=true ! opusenc name=opusenc frame-size=" + std::to_string(profile.FrameMs)
          + " bitrate=" + std::to_string(profile.OpusBitrate) + " inband-fec=true packet-loss-percentage=5 audio-type="
-         + (profile.Kind == TMediaProfileKind::Speech ? "voice" : "generic") + " ! rtpopuspay pt="
+         + (profile.LowDelayCodec ? "restricted-lowdelay"
+                                   : profile.Kind == TMediaProfileKind::Speech ? "voice" : "generic")
+         + " ! rtpopuspay pt="
          + std::to_string(OpusPayloadType) + " ssrc=" + std::to_string(AudioSsrcOf(userId)) + " ! funnel. ";
     return d;
 }
@@ -152,6 +154,8 @@ void TCaptureChain::Start(uint32_t userId, const TMediaProfile& profile)
         gst_object_unref(pipeline);
         throw TMediaError("capture devices cannot be linked");
     }
+    ShieldFromReconfigure(mic);
+    if (monitor) ShieldFromReconfigure(monitor);
     g_object_set(ChildOf(pipeline, "sendvolume"), "volume", FVolume, "mute", gboolean(FMuted), nullptr);
     auto meters = std::make_shared<TCaptureMeters>(*this);
     FMessages.AddMeters(ChildOf(pipeline, "level"), ChildOf(pipeline, "spectrum"), [meters] { return meters.get(); });

@@ -1,6 +1,18 @@
 #include "client/media/GstSupport.h"
 
+#include <string_view>
+
 #include "shared/APIUtils.h"
+
+namespace {
+
+GstPadProbeReturn DropReconfigure(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    return event && GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+}  // namespace
 
 GstElement* MakeElement(const char* factory, const char* name)
 {
@@ -57,4 +69,13 @@ void LogBusProblem(GstMessage* message)
     WriteLog(line);
     if (error) g_error_free(error);
     g_free(debug);
+}
+
+void ShieldFromReconfigure(GstElement* source)
+{
+    GstElementFactory* factory = gst_element_get_factory(source);
+    if (!factory || std::string_view(GST_OBJECT_NAME(factory)) != "pulsesrc") return;
+    TGstPtr<GstPad> pad(gst_element_get_static_pad(source, "src"));
+    TGstPtr<GstPad> peer(pad ? gst_pad_get_peer(pad.get()) : nullptr);
+    if (peer) gst_pad_add_probe(peer.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, DropReconfigure, nullptr, nullptr);
 }

@@ -31,3 +31,11 @@ GstElement* ChildOf(GstElement* bin, const char* name);
 bool ChangeState(GstElement* element, GstState state);
 // Logs errors and warnings that reach a pipeline's bus.
 void LogBusProblem(GstMessage* message);
+// The sound server's recorder answers a reconfigure request by clearing its own "must
+// negotiate" mark, so that a running recording is not torn down. A request that reaches it
+// between its start and its first negotiation (another branch of the pipeline starting) leaves
+// it never negotiating: its task stops and it records nothing, silently. One that reaches it
+// after its first look at the mark but before it has caps makes it renegotiate, which drops
+// its connected stream. It never needs to renegotiate (converters follow it), so requests are
+// stopped at the pad it is linked to. Call after linking; other sources are left alone.
+void ShieldFromReconfigure(GstElement* source);

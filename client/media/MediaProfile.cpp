@@ -11,6 +11,7 @@ TMediaProfile TMediaProfile::For(TMediaProfileKind kind)
         p.FrameMs = 10;
         p.JitterMs = 20;
         p.OpusBitrate = 96000;
+        p.LowDelayCodec = true;
     }
     return p;
 }

@@ -1,6 +1,6 @@
 // The two ways the room's audio is tuned: speech (echo canceller, noise suppression and gain
 // control on, 20 ms packets, 40 ms jitter buffer) and singing (the voice and the music left
-// untouched, 10 ms packets, 20 ms buffer, a higher bit rate).
+// untouched, 10 ms packets, 20 ms buffer, a higher bit rate, the codec's low-delay mode).
 #pragma once
 
 #include <optional>
@@ -16,6 +16,9 @@ struct TMediaProfile {
     int FrameMs = 20;
     int JitterMs = 40;
     int OpusBitrate = 64000;
+    // The codec's low-delay mode looks ahead 2.5 ms instead of 6.5 ms but has no speech coder:
+    // for music at a high bit rate only.
+    bool LowDelayCodec = false;
 
     static TMediaProfile For(TMediaProfileKind kind);
 };

@@ -63,8 +63,10 @@ TPlaybackMixer::~TPlaybackMixer()
 
 GstElement* TPlaybackMixer::Build(GstElement* sink)
 {
-    const std::string description = std::string("audiotestsrc is-live=true wave=silence samplesperbuffer=480 ! ")
-                                    + MixCaps + " ! audiomixer name=mix ! " + MixCaps
+    // The mix is produced in 5 ms steps (its default is 10 ms): a stream waits at most one
+    // step for the mix it joins.
+    const std::string description = std::string("audiotestsrc is-live=true wave=silence samplesperbuffer=240 ! ")
+                                    + MixCaps + " ! audiomixer name=mix output-buffer-duration=5000000 ! " + MixCaps
                                     + " ! volume name=roomvolume ! webrtcechoprobe name=" + FProbeName;
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch_full(description.c_str(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &error);
@@ -83,8 +85,10 @@ GstElement* TPlaybackMixer::Build(GstElement* sink)
     // The sink's default processing deadline adds 20 ms to every stream.
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "processing-deadline"))
         g_object_set(sink, "processing-deadline", guint64(2 * GST_MSECOND), nullptr);
+    // 10 ms in the sound server in 5 ms periods: 20 ms cost another 10 ms of delay on every
+    // stream, and the mix is ready in 5 ms steps.
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "buffer-time"))
-        g_object_set(sink, "buffer-time", gint64(20000), "latency-time", gint64(10000), nullptr);
+        g_object_set(sink, "buffer-time", gint64(10000), "latency-time", gint64(5000), nullptr);
     g_object_set(ChildOf(pipeline, "roomvolume"), "volume", FVolume, "mute", gboolean(FMuted), nullptr);
     TGstPtr<GstBus> bus(gst_element_get_bus(pipeline));
     gst_bus_set_sync_handler(bus.get(), OnBusMessage, new TBusContext{&FMessages, FContext, pipeline},

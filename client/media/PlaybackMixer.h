@@ -23,6 +23,8 @@ public:
     // Builds and starts the pipeline once; throws TMediaError.
     void Start();
     bool Running() const { return FPipeline != nullptr; }
+    // The running pipeline (borrowed; nullptr before the start), for looking inside.
+    GstElement* Pipeline() const { return FPipeline; }
     bool UsesSoundServer() const { return FSoundServer; }
     const std::string& ProbeName() const { return FProbeName; }
 

@@ -13,6 +13,7 @@
 #include "client/media/PlaybackMixer.h"
 #include "client/media/RtpFormats.h"
 #include "protocol/MediaControl.h"
+#include "shared/APIUtils.h"
 
 namespace {
 
@@ -64,22 +65,45 @@ GstPadProbeReturn OnMixData(GstPad*, GstPadProbeInfo*, gpointer data)
 }
 
 struct TLatencyCap {
-    GstClockTime Max;
+    GstClockTime WithFec;
+    const std::atomic<bool>* Fec;
 };
 
 GstPadProbeReturn OnDecoderLatency(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
-    // With in-band FEC the decoder reports the longest Opus packet (120 ms) as its delay; it
-    // holds back one of our packets at most, and the mix would otherwise hold every stream by
-    // the worst case.
+    // Decoding with in-band FEC holds back one packet. The decoder reports the longest Opus
+    // packet (120 ms) then, or nothing when FEC was switched on while running; the mix waits
+    // for the stream by what it really needs: the jitter buffer plus one of our packets.
     GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
     if (GST_QUERY_TYPE(query) != GST_QUERY_LATENCY) return GST_PAD_PROBE_OK;
     gboolean live = FALSE;
     GstClockTime min = 0, max = GST_CLOCK_TIME_NONE;
     gst_query_parse_latency(query, &live, &min, &max);
-    const GstClockTime cap = static_cast<TLatencyCap*>(data)->Max;
-    if (live && min > cap) gst_query_set_latency(query, live, cap, max);
+    const auto* cap = static_cast<TLatencyCap*>(data);
+    if (live && (min > cap->WithFec || cap->Fec->load())) {
+        if (GST_CLOCK_TIME_IS_VALID(max) && max < cap->WithFec) max = cap->WithFec;
+        gst_query_set_latency(query, live, cap->WithFec, max);
+    }
     return GST_PAD_PROBE_OK;
+}
+
+struct TFecSwitch {
+    GstElement* Decoder;
+    std::atomic<bool>* Fec;
+};
+
+GstPadProbeReturn OnJitterEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    // Decoding with FEC costs one packet of delay all the time; it is worth it only on a link
+    // that loses packets. Until the first loss the decoder conceals alone (PLC).
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || !gst_event_has_name(event, "GstRTPPacketLost")) return GST_PAD_PROBE_OK;
+    auto* fec = static_cast<TFecSwitch*>(data);
+    WriteLog("Media: a received stream lost a packet; its decoder repairs from FEC from now on");
+    fec->Fec->store(true);
+    g_object_set(fec->Decoder, "use-inband-fec", TRUE, nullptr);
+    gst_element_post_message(fec->Decoder, gst_message_new_latency(GST_OBJECT(fec->Decoder)));
+    return GST_PAD_PROBE_REMOVE;
 }
 
 void OnDemuxPad(GstElement* demux, GstPad*, gpointer)
@@ -110,8 +134,8 @@ TReceiveBranch::TReceiveBranch(TPlaybackMixer& mixer, TElementMessages& messages
     const std::string jitter = std::to_string(profile.JitterMs);
     const std::string description =
         "udpsrc name=net caps=application/x-rtp close-socket=false buffer-size=262144 ! rtpptdemux name=demux "
-        "demux.src_" + std::to_string(OpusPayloadType) + " ! rtpjitterbuffer latency=" + jitter
-        + " do-lost=true ! rtpopusdepay ! opusdec name=opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample ! "
+        "demux.src_" + std::to_string(OpusPayloadType) + " ! rtpjitterbuffer name=opusjitter latency=" + jitter
+        + " do-lost=true ! rtpopusdepay ! opusdec name=opusdec plc=true use-inband-fec=false ! audioconvert ! audioresample ! "
         + MixCaps + " ! level name=level interval=100000000 post-messages=true "
         "! spectrum name=spectrum bands=" + std::to_string(SpectrumBands) + " threshold="
         + std::to_string(int(SpectrumFloorDb)) + " interval=100000000 post-messages=true ! volume name=volume "
@@ -127,9 +151,14 @@ TReceiveBranch::TReceiveBranch(TPlaybackMixer& mixer, TElementMessages& messages
         g_signal_connect(ChildOf(FBin, "demux"), "request-pt-map", G_CALLBACK(OnRequestPtMap), nullptr);
         g_signal_connect(ChildOf(FBin, "demux"), "pad-added", G_CALLBACK(OnDemuxPad), nullptr);
         TGstPtr<GstPad> decoded(gst_element_get_static_pad(ChildOf(FBin, "opusdec"), "src"));
-        const GstClockTime cap = GstClockTime(profile.JitterMs + profile.FrameMs) * GST_MSECOND;
+        const GstClockTime withFec = GstClockTime(profile.JitterMs + profile.FrameMs) * GST_MSECOND;
         gst_pad_add_probe(decoded.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_QUERY_UPSTREAM | GST_PAD_PROBE_TYPE_PULL),
-                          OnDecoderLatency, new TLatencyCap{cap}, [](gpointer p) { delete static_cast<TLatencyCap*>(p); });
+                          OnDecoderLatency, new TLatencyCap{withFec, &FFec},
+                          [](gpointer p) { delete static_cast<TLatencyCap*>(p); });
+        TGstPtr<GstPad> jittered(gst_element_get_static_pad(ChildOf(FBin, "opusjitter"), "src"));
+        gst_pad_add_probe(jittered.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnJitterEvent,
+                          new TFecSwitch{ChildOf(FBin, "opusdec"), &FFec},
+                          [](gpointer p) { delete static_cast<TFecSwitch*>(p); });
 
         TGstPtr<GstPad> netPad(gst_element_get_static_pad(net, "src"));
         gst_pad_add_probe(netPad.get(), GST_PAD_PROBE_TYPE_BUFFER, OnUdpSender, new TSenderCheck{relay},
@@ -191,6 +220,11 @@ void TReceiveBranch::OnDatagram(const uint8_t* data, size_t size, bool& drop)
     case TMediaDatagramKind::Other: break;
     }
     drop = true;
+}
+
+bool TReceiveBranch::DecodesWithFec() const
+{
+    return FFec.load();
 }
 
 int64_t TReceiveBranch::MsSinceMedia() const

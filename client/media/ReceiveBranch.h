@@ -1,6 +1,6 @@
 // One received stream inside the playback pipeline: the link's socket read by udpsrc, control
 // datagrams taken out, RTP split by payload type; Opus through a jitter buffer (loss
-// concealment and FEC), level and spectrum meters and the stream's own volume into the mix;
+// concealment, and FEC from the first lost packet on), level and spectrum meters and the stream's own volume into the mix;
 // VP8 decoded into pictures for the listener. Only datagrams from the relay's address count.
 #pragma once
 
@@ -34,6 +34,8 @@ public:
     void SetVolume(double volume);
     // Milliseconds since the last RTP packet arrived (or since the start).
     int64_t MsSinceMedia() const;
+    // True once a packet was lost: the decoder then repairs from the next packet's FEC.
+    bool DecodesWithFec() const;
 
     // Called on streaming threads.
     void OnDatagram(const uint8_t* data, size_t size, bool& drop);
@@ -49,4 +51,5 @@ private:
     IMediaListener* FListener;
     std::atomic<bool> FClosing{false};
     std::atomic<int64_t> FLastMedia{0};
+    std::atomic<bool> FFec{false};
 };

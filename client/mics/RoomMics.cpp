@@ -10,7 +10,7 @@
 #include "client/mics/FrameControl.h"
 #include "client/mics/MemberVolumes.h"
 #include "client/mics/MicRules.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientEngineInf.h"
 #include "shared/APIUtils.h"
 #include "shared/GbkText.h"

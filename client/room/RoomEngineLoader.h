@@ -20,7 +20,7 @@ public:
     virtual IClientEngine** Engine() = 0;
 };
 
-// The engine library "Pellwort" (program folder first, then the system path).
+// The engine library "Pellwort", looked for where TLibraryLoader looks.
 class TLibraryEngineLoader final : public IRoomEngineLoader {
 public:
     int CreateInstance() override { return FHelper.CreateInstance(); }

@@ -60,7 +60,7 @@
 #include "client/context/LocalFiles.h"
 #include "client/room/RoomViewSink.h"
 #include "client/seals/SealList.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
@@ -591,7 +591,7 @@ void TfrmRoom::ShowChatHtml(std::string_view html, int32_t publicPane, int32_t c
 
 void TfrmRoom::ShowRoomMessage(std::string_view text)
 {
-    FChatActions->ShowRoomMessage(text);
+    frameChatView->ShowRoomMessage(text);
 }
 
 void TfrmRoom::ChatFontChanged(const std::string& text)
@@ -769,7 +769,7 @@ void TfrmRoom::BuildMics()
 
 void TfrmRoom::PrivateChat(uint32_t senderId, std::string_view senderName)
 {
-    FChatActions->AnswerPrivateChat(senderId, std::string(senderName));
+    frameChatView->AnswerPrivateChat(senderId, std::string(senderName));
 }
 
 void TfrmRoom::ColorWord(std::string_view senderName, std::string_view targetName, std::string_view message,
@@ -1049,7 +1049,7 @@ void TfrmRoom::ChooseGiftReceiver(uint32_t userId, const std::string& name)
 void TfrmRoom::ChooseChatTarget(uint32_t userId, const std::string& name)
 {
     frameChatView->AddTarget(userId, name);
-    frameChatView->hceChat()->FocusEdit();
+    frameChatView->FocusEdit();
 }
 
 void TfrmRoom::OpenGiftWithMessage(uint32_t userId, const std::string& name)

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ClientViewSinkInf.h"
+#include "engine/NullViewSink.h"
 
 class TfrmRoom;
 
-class TRoomViewSink final : public IClientViewSink {
+class TRoomViewSink final : public TNullViewSink {
 public:
     explicit TRoomViewSink(TfrmRoom& room) : FRoom(room) {}
     TRoomViewSink(const TRoomViewSink&) = delete;

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,7 +7,7 @@
 
 #include "client/userlist/UserItem.h"
 #include "client/roommenu/MemberMenuHost.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientEngineInf.h"
 #include "shared/APIUtils.h"
 

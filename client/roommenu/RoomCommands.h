@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "client/gui/Dialogs.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 
 class IMemberMenuHost;
 class IPictureList;

@@ -81,7 +81,7 @@ public:
         fill(edit);
         Wait([&] { return edit.Idle(); }, 5000);
         Settle(400);  // one line per 300 ms
-        room->ChatActions().SendAction();
+        room->frameChatView->SendTypedLine();
         Settle(300);
         return true;
     }
@@ -165,14 +165,14 @@ int main(int argc, char** argv)
             rich->frameChatView->AddTarget(10004, Utf8ToGbk("临时管理"));
             TDemoRoom::Say(rich, [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("管理今晚能帮我排个麦吗？")); });
             owner->frameChatView->AddTarget(10004, Utf8ToGbk("临时管理"));
-            owner->frameChatView->ckStealthily()->setChecked(true);
+            owner->frameChatView->SetWhisper(true);
             TDemoRoom::Say(owner,
                            [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("八点开始，麻烦你先准备一下歌单")); });
             // The viewer answers the whisper (its own echo) and greets everyone.
             viewer->frameChatView->AddTarget(10001, Utf8ToGbk("欢乐室主"));
-            viewer->frameChatView->ckStealthily()->setChecked(true);
+            viewer->frameChatView->SetWhisper(true);
             TDemoRoom::Say(viewer, [](THtmlChatEdit& edit) { edit.SetText(Utf8ToGbk("好的，马上就好")); });
-            viewer->frameChatView->ckStealthily()->setChecked(false);
+            viewer->frameChatView->SetWhisper(false);
             viewer->frameChatView->RemoveTarget(10001);
             TDemoRoom::Say(viewer, [&](THtmlChatEdit& edit) {
                 edit.SetText(Utf8ToGbk("谢谢大家捧场"));

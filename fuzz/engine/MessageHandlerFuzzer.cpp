@@ -18,13 +18,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/ChatData.h"
-#include "engine/ClientViewSinkInf.h"
+#include "protocol/ChatData.h"
+#include "engine/NullViewSink.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageHandler.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ServerFrames.h"
 #include "engine/SoundPlayer.h"
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "engine/UserManager.h"
 #include "shared/ProgramFolder.h"
 
@@ -38,17 +38,9 @@ void Read(const char* text)
     Total = Total + std::strlen(text);
 }
 
-class TReadingSink final : public IClientViewSink {
+class TReadingSink final : public TNullViewSink {
 public:
     explicit TReadingSink(uint8_t answers) : FAnswers(answers) {}
-
-    int32_t QueryInterface(const GUID&, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
 
     void ShowMessage(const char* html, int32_t, int32_t) override { Read(html); }
     void OnRoomEntered(const char* name, const char* second, uint32_t, int32_t, int32_t, int16_t, int16_t) override
@@ -56,7 +48,6 @@ public:
         Read(name);
         Read(second);
     }
-    void OnMoneyChanged(int32_t, int32_t) override {}
     void ShowFatalError(const char* text) override { Read(text); }
     void ShowRollingTip(const char* html) override { Read(html); }
     void ShowRoomNote(const char* html) override { Read(html); }
@@ -66,18 +57,14 @@ public:
     {
         Read(name);
     }
-    void OnUserLeft(uint32_t) override {}
     void OnUserMicChanged(uint32_t, const char* name, int32_t, int32_t, int32_t) override { Read(name); }
-    void OnUserRoleChanged(uint32_t, int32_t) override {}
     void OnUserProfileChanged(uint32_t, const char* name, uint16_t) override { Read(name); }
-    void ShowUserInfo(uint32_t, int32_t, int32_t, uint32_t) override {}
     void OnRoomNameChanged(uint32_t, const char* name) override { Read(name); }
     void OnMicOpened(uint8_t, uint32_t, const char* name, uint16_t, uint16_t, int16_t, int16_t, uint32_t, uint32_t,
                      uint16_t) override
     {
         Read(name);
     }
-    void OnMicClosed(int32_t, int32_t) override {}
     void OnPrivateMicDropped(uint32_t, const char* name) override { Read(name); }
     void OnConnectionLost(const char* text, int32_t) override { Read(text); }
     void OnPrivateChat(uint32_t, const char* name, int32_t) override { Read(name); }
@@ -88,7 +75,6 @@ public:
         Read(target);
         Read(message);
     }
-    void OnUserChatBan(uint32_t, int32_t, uint8_t) override {}
     void OnGiftStatistic(uint32_t, uint32_t, const char* sender, const char* receiver, int32_t, int16_t, int32_t,
                          const char* gift, int32_t, int32_t) override
     {
@@ -97,11 +83,8 @@ public:
         Read(gift);
     }
     void OnPrivateViewer(uint32_t, const char* name, uint16_t, uint16_t, int32_t) override { Read(name); }
-    void OnUserSealChanged(uint32_t, int32_t) override {}
-    void StartShake() override {}
     bool IsShakeGift(int32_t) override { return FAnswers & 0x40; }
     const char* GetGiftUnit(int32_t) override { return FAnswers & 0x80 ? nullptr : "unit"; }
-    void RefreshUserList() override {}
     bool IsMasked(int32_t kind) override { return kind >= 4 && kind <= 9 && (FAnswers >> (kind - 4)) & 1; }
 
 private:

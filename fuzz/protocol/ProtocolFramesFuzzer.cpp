@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/DayTime.h"
-#include "engine/FrameReader.h"
+#include "protocol/DayTime.h"
+#include "protocol/FrameReader.h"
 
 namespace {
 

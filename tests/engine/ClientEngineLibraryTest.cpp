@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,10 +19,11 @@
 #include <vector>
 
 #include "client/context/ClientEngineHelper.h"
-#include "engine/ChatCommand.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ChatCommand.h"
+#include "protocol/ServerFrames.h"
 #include "shared/APIUtils.h"
 #include "tests/engine/RecordingViewSink.h"
+#include "tests/shared/TempProgramFolder.h"
 #include "transport/FrameCodec.h"
 
 namespace {
@@ -239,6 +241,23 @@ TEST_F(EngineLibraryTest, AMissingLibraryGivesNoEngineAndTheHelperSaysWhatItDoes
               "TClientEngineHelper.CreateInstance successed\n"
               "TClientEngineHelper.CloseInstance() successed\n"
               "TClientEngineHelper.Destroy called\n");
+}
+
+TEST_F(EngineLibraryTest, PrefersACopyInTheProgramFolderOverride)
+{
+    TTempProgramFolder folder;
+    {
+        TClientEngineHelper helper;
+        ASSERT_EQ(helper.CreateInstance(), 1);
+        EXPECT_EQ(WithTrailingSlash(QFileInfo(helper.LibraryFile()).absolutePath()), ExecutableFolder());
+    }
+    ASSERT_TRUE(folder.CopyLibrary(QStringLiteral("Pellwort")));
+    TClientEngineHelper helper;
+    ASSERT_EQ(helper.CreateInstance(), 1);
+    EXPECT_EQ(QFileInfo(helper.LibraryFile()).absolutePath() + QLatin1Char('/'), folder.Path());
+    EXPECT_NE(*helper.Engine(), nullptr);
+    EXPECT_TRUE(helper.CloseInstance());
+    EXPECT_TRUE(helper.LibraryFile().isEmpty());
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ChatCommand.h"
-#include "engine/FrameWriter.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ChatCommand.h"
+#include "protocol/FrameWriter.h"
+#include "protocol/ServerFrames.h"
 #include "shared/APIUtils.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"

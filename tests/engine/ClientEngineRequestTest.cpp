@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ChatCommand.h"
-#include "engine/ChatFrames.h"
-#include "engine/FrameWriter.h"
+#include "protocol/ChatCommand.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameWriter.h"
 #include "shared/FormatInfo.h"
 #include "tests/engine/EngineHarness.h"
 

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "engine/FrameBuilder.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/ServerFrames.h"
 #include "shared/GbkText.h"
 
 void EnsureApplication()

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientEngine.h"
 #include "engine/TransportLoader.h"
 #include "shared/TickClock.h"

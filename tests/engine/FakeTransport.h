@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 
 class TFakeTransport final : public ITamrisk {
 public:

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ClientViewSinkInf.h"
+#include "engine/NullViewSink.h"
 
 // One recorded call. Ints and Texts hold the integer and text arguments, each
 // in argument order; Line is the whole call, e.g.
@@ -23,7 +23,7 @@ struct TViewCall {
     std::string Line;
 };
 
-class TRecordingViewSink final : public IClientViewSink {
+class TRecordingViewSink final : public TNullViewSink {
 public:
     TRecordingViewSink() = default;
     ~TRecordingViewSink() = default;

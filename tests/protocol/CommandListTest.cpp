@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "engine/ChatCommand.h"
+#include "protocol/ChatCommand.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <limits>
 
-#include "engine/DayTime.h"
+#include "protocol/DayTime.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/FrameBuilder.h"
-#include "engine/FrameReader.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameReader.h"
 #include "tests/protocol/HexBytes.h"
 
 namespace {

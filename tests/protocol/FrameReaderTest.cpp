@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameReader.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameReader.h"
+#include "protocol/ServerFrames.h"
 
 namespace {
 

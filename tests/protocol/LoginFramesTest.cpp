@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 namespace {
 

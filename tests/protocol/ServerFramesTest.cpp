@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/FrameReader.h"
-#include "engine/ServerFrames.h"
+#include "protocol/FrameReader.h"
+#include "protocol/ServerFrames.h"
 #include "tests/protocol/HexBytes.h"
 
 namespace {

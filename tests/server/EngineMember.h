@@ -4,7 +4,7 @@
 
 #include "client/context/ClientEngineHelper.h"
 #include "engine/ClientEngineInf.h"
-#include "engine/FrameReader.h"
+#include "protocol/FrameReader.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #include "tests/server/FrameClient.h"
 
-#include "engine/FrameReader.h"
+#include "protocol/FrameReader.h"
 #include "tests/server/QtTestApp.h"
 
 #include <QHostAddress>

@@ -3,8 +3,8 @@
 // fields at byte offsets.
 #pragma once
 
-#include "engine/ChatData.h"
-#include "engine/FrameReader.h"
+#include "protocol/ChatData.h"
+#include "protocol/FrameReader.h"
 #include "transport/FrameCodec.h"
 
 #include <QByteArray>

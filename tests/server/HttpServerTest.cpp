@@ -1,6 +1,6 @@
 #include "server/DevServer.h"
 #include "server/GbkCodec.h"
-#include "server/HallListDocument.h"
+#include "server/HallListWriter.h"
 #include "server/PasswordHash.h"
 #include "server/WebSite.h"
 #include "shared/ConstUtils.h"

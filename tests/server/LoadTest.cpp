@@ -1,8 +1,8 @@
 // A bounded loopback load: 200 real engines in this process enter one room
 // and chat; every line must reach every other member, and the server must
 // keep answering while the lines flow. The figures are printed, not asserted.
-#include "engine/ClientViewSinkInf.h"
-#include "engine/FrameBuilder.h"
+#include "engine/NullViewSink.h"
+#include "protocol/FrameBuilder.h"
 #include "server/DevStore.h"
 #include "server/PasswordHash.h"
 #include "server/RoomRegistry.h"
@@ -22,7 +22,7 @@
 namespace {
 
 // Counts what a room window would show, without keeping it.
-class TCountingViewSink final : public IClientViewSink {
+class TCountingViewSink final : public TNullViewSink {
 public:
     int Entered = 0;          // OnRoomEntered
     int Members = 0;          // OnUserEntered less OnUserLeft
@@ -30,60 +30,20 @@ public:
     int Fatal = 0;
     int Lost = 0;
 
-    int32_t QueryInterface(const GUID&, void** out) override
-    {
-        *out = nullptr;
-        return -1;
-    }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-
     void ShowMessage(const char*, int32_t publicPane, int32_t category) override
     {
         if (publicPane == ViewPanePublic && category == ViewCategoryOthersChat)
             ++OthersLines;
     }
     void OnRoomEntered(const char*, const char*, uint32_t, int32_t, int32_t, int16_t, int16_t) override { ++Entered; }
-    void OnMoneyChanged(int32_t, int32_t) override {}
     void ShowFatalError(const char*) override { ++Fatal; }
-    void ShowRollingTip(const char*) override {}
-    void ShowRoomNote(const char*) override {}
-    void ShowHorn(const char*) override {}
     void OnUserEntered(uint32_t, const char*, uint16_t, uint16_t, uint16_t, uint16_t, int16_t, uint8_t, uint8_t,
                        uint8_t, int32_t) override
     {
         ++Members;
     }
     void OnUserLeft(uint32_t) override { --Members; }
-    void OnUserMicChanged(uint32_t, const char*, int32_t, int32_t, int32_t) override {}
-    void OnUserRoleChanged(uint32_t, int32_t) override {}
-    void OnUserProfileChanged(uint32_t, const char*, uint16_t) override {}
-    void ShowUserInfo(uint32_t, int32_t, int32_t, uint32_t) override {}
-    void OnRoomNameChanged(uint32_t, const char*) override {}
-    void OnMicOpened(uint8_t, uint32_t, const char*, uint16_t, uint16_t, int16_t, int16_t, uint32_t, uint32_t,
-                     uint16_t) override
-    {
-    }
-    void OnMicClosed(int32_t, int32_t) override {}
-    void OnPrivateMicDropped(uint32_t, const char*) override {}
     void OnConnectionLost(const char*, int32_t) override { ++Lost; }
-    void OnPrivateChat(uint32_t, const char*, int32_t) override {}
-    void ShowColorWord(const char*, const char*, const char*, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t,
-                       int32_t, int32_t) override
-    {
-    }
-    void OnUserChatBan(uint32_t, int32_t, uint8_t) override {}
-    void OnGiftStatistic(uint32_t, uint32_t, const char*, const char*, int32_t, int16_t, int32_t, const char*, int32_t,
-                         int32_t) override
-    {
-    }
-    void OnPrivateViewer(uint32_t, const char*, uint16_t, uint16_t, int32_t) override {}
-    void OnUserSealChanged(uint32_t, int32_t) override {}
-    void StartShake() override {}
-    bool IsShakeGift(int32_t) override { return false; }
-    const char* GetGiftUnit(int32_t) override { return ""; }
-    void RefreshUserList() override {}
-    bool IsMasked(int32_t) override { return false; }
 };
 
 using TLoadMember = TEngineMemberT<TCountingViewSink>;

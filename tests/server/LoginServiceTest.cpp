@@ -4,7 +4,7 @@
 #include "server/MemberVerifier.h"
 #include "server/PasswordHash.h"
 #include "server/ServerTexts.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 #include "tests/server/QtTestApp.h"
 #include "tests/server/ServerFixture.h"
 

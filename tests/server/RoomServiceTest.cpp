@@ -1,8 +1,8 @@
 // The room port seen from test clients: the frames it sends are read at their
 // byte offsets, written out here, not through the shared frame structs.
-#include "engine/ChatFrames.h"
-#include "engine/FrameBuilder.h"
-#include "engine/FrameWriter.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameWriter.h"
 #include "server/DevStore.h"
 #include "server/PasswordHash.h"
 #include "server/RoomRegistry.h"

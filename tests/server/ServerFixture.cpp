@@ -1,7 +1,7 @@
 #include "tests/server/ServerFixture.h"
 
-#include "engine/ChatFrames.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameBuilder.h"
 #include "server/PasswordHash.h"
 #include "shared/GbkText.h"
 #include "tests/server/QtTestApp.h"

@@ -2,7 +2,7 @@
 // sign in to its rooms through test clients.
 #pragma once
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "server/DevServer.h"
 #include "tests/server/FrameClient.h"
 

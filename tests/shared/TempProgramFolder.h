@@ -27,6 +27,14 @@ public:
             file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
 
+    // Copies lib<baseName>.so of the executable's folder into this folder; true when done.
+    bool CopyLibrary(const QString& baseName) const
+    {
+        const QString file = QStringLiteral("lib%1.so").arg(baseName);
+        const QString source = QFileInfo(ExecutableFolder() + file).canonicalFilePath();
+        return !source.isEmpty() && QFile::copy(source, Path(file));
+    }
+
     std::string Read(const QString& relative) const
     {
         QFile file(Path(relative));

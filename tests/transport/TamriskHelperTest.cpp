@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/shared/TempProgramFolder.h"
 #include "tests/transport/TransportFixtures.h"
 #include "transport/TamriskHelper.h"
 
@@ -58,6 +60,21 @@ TEST(TamriskHelper, FailsWithoutTheLibraryOrItsExport)
     // An explicit folder holding the library works like the default.
     TTamriskHelper helper(QCoreApplication::applicationDirPath());
     EXPECT_TRUE(helper.Load());
+    EXPECT_NE(*helper.Transport(), nullptr);
+}
+
+TEST(TamriskHelper, PrefersACopyInTheProgramFolderOverride)
+{
+    TTempProgramFolder folder;
+    {
+        TTamriskHelper helper;
+        ASSERT_TRUE(helper.Load());
+        EXPECT_EQ(WithTrailingSlash(QFileInfo(helper.LibraryFile()).absolutePath()), ExecutableFolder());
+    }
+    ASSERT_TRUE(folder.CopyLibrary(QStringLiteral("Tamrisk")));
+    TTamriskHelper helper;
+    ASSERT_TRUE(helper.Load());
+    EXPECT_EQ(QFileInfo(helper.LibraryFile()).absolutePath() + QLatin1Char('/'), folder.Path());
     EXPECT_NE(*helper.Transport(), nullptr);
 }
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/TamriskInf.h"
+#include "protocol/TamriskInf.h"
 #include "transport/FrameCodec.h"
 
 namespace transport_test {

@@ -1,11 +1,16 @@
 #include "tools/art/EmojiSprite.h"
 
+#include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 
 QString Glyphs(const QString& codePoints)
 {
@@ -72,4 +77,41 @@ QImage TEmojiPainter::Sprite(const QString& text) const
     QPainter painter(&sprite);
     painter.drawImage(QPoint(0, 0), canvas, square);
     return sprite;
+}
+
+QPainterPath FittedLabel(const QRectF& box, const QString& text)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setBold(true);
+    double pixels = box.height();
+    for (;; pixels *= 0.94) {
+        font.setPixelSize(std::max(1, qRound(pixels)));
+        const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
+        if ((bounds.width() <= box.width() && bounds.height() <= box.height()) || pixels < 4)
+            break;
+    }
+    QPainterPath path;
+    const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
+    path.addText(box.center() - bounds.center(), font, text);
+    return path;
+}
+
+int RunTableTool(int argc, char* argv[], const char* tool, const QString& tableCaption, const char* counted,
+                 const TTableWriter& write)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("font"), QStringLiteral("colour emoji font"), QStringLiteral("file")},
+                       {QStringLiteral("table"), tableCaption, QStringLiteral("file")},
+                       {QStringLiteral("out"), QStringLiteral("program folder"), QStringLiteral("folder")}});
+    parser.process(app);
+    try {
+        const TEmojiPainter emoji(parser.value(QStringLiteral("font")));
+        const int count = write(emoji, parser.value(QStringLiteral("table")), QDir(parser.value(QStringLiteral("out"))));
+        std::printf("%s: %d %s\n", tool, count, counted);
+        return 0;
+    } catch (const TArtError& error) {
+        std::fprintf(stderr, "%s: %s\n", tool, qPrintable(error.Text));
+        return 1;
+    }
 }

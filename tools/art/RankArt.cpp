@@ -6,16 +6,11 @@
 #include "tools/art/EmojiSprite.h"
 #include "tools/art/GifWriter.h"
 
-#include <QCommandLineParser>
 #include <QDir>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
-#include <cstdio>
 
 namespace {
 
@@ -23,7 +18,6 @@ constexpr int kOversample = 4; // drawn this much larger, then shrunk smoothly
 constexpr int kShineFrames = 12;
 constexpr int kShineSweep = 6; // the last frames: the glint crosses; the first one stays plain
 constexpr int kDelayCs = 10;
-const QString kLabelFamily = QStringLiteral("Noto Sans CJK SC");
 
 // A "-" field: no colour.
 QColor ColourOf(const QString& field)
@@ -64,18 +58,7 @@ QLinearGradient Sheen(const QRectF& box, const QColor& fill)
 // White bold text as large as fits the box, with a thin dark edge so it reads on any fill.
 void DrawLabel(QPainter& painter, const QRectF& box, const QString& text, const QColor& edge)
 {
-    QFont font(kLabelFamily);
-    font.setBold(true);
-    double pixels = box.height();
-    for (;; pixels *= 0.94) {
-        font.setPixelSize(std::max(1, qRound(pixels)));
-        const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
-        if ((bounds.width() <= box.width() && bounds.height() <= box.height()) || pixels < 4)
-            break;
-    }
-    QPainterPath path;
-    const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
-    path.addText(box.center() - bounds.center(), font, text);
+    const QPainterPath path = FittedLabel(box, text);
     painter.setPen(QPen(edge, box.height() * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
@@ -251,20 +234,5 @@ int WritePictures(const TEmojiPainter& emoji, const QString& table, const QDir& 
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOptions({{QStringLiteral("font"), QStringLiteral("colour emoji font"), QStringLiteral("file")},
-                       {QStringLiteral("table"), QStringLiteral("picture table"), QStringLiteral("file")},
-                       {QStringLiteral("out"), QStringLiteral("program folder"), QStringLiteral("folder")}});
-    parser.process(app);
-    try {
-        const TEmojiPainter emoji(parser.value(QStringLiteral("font")));
-        const int count = WritePictures(emoji, parser.value(QStringLiteral("table")),
-                                        QDir(parser.value(QStringLiteral("out"))));
-        std::printf("rank_art: %d pictures\n", count);
-        return 0;
-    } catch (const TArtError& error) {
-        std::fprintf(stderr, "rank_art: %s\n", qPrintable(error.Text));
-        return 1;
-    }
+    return RunTableTool(argc, argv, "rank_art", QStringLiteral("picture table"), "pictures", WritePictures);
 }

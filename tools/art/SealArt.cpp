@@ -6,22 +6,15 @@
 #include "tools/art/EmojiSprite.h"
 #include "shared/GbkText.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
-
-#include <cstdio>
 
 namespace {
 
 constexpr int kOversample = 4;
 const QSize kBitmapSize(65, 32);
 const QSize kPngSize(45, 22);
-const QString kLabelFamily = QStringLiteral("Noto Sans CJK SC");
 
 struct TSealLine {
     int Number = 0;
@@ -60,26 +53,6 @@ TSealLine ParseLine(const QString& line)
     return seal;
 }
 
-// Text in the ink colour, as large as fits the box.
-void DrawInkText(QPainter& painter, const QRectF& box, const QString& text, const QColor& ink)
-{
-    QFont font(kLabelFamily);
-    font.setBold(true);
-    double pixels = box.height();
-    for (;; pixels *= 0.94) {
-        font.setPixelSize(std::max(1, qRound(pixels)));
-        const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
-        if ((bounds.width() <= box.width() && bounds.height() <= box.height()) || pixels < 4)
-            break;
-    }
-    QPainterPath path;
-    const QRectF bounds = QFontMetricsF(font).tightBoundingRect(text);
-    path.addText(box.center() - bounds.center(), font, text);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawPath(path);
-}
-
 // A stamp: a double inked frame on a pale wash, the emoji at the left and the name beside it.
 QImage Stamp(QSize size, const QImage& sprite, const QString& name, const QColor& ink, const QColor& paper)
 {
@@ -104,7 +77,9 @@ QImage Stamp(QSize size, const QImage& sprite, const QString& name, const QColor
         painter.drawImage(glyph, sprite);
         const QRectF text(glyph.right() + 1.5 * unit, outer.top() + 4.5 * unit,
                           outer.right() - glyph.right() - 5 * unit, outer.height() - 9 * unit);
-        DrawInkText(painter, text, name, ink);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawPath(FittedLabel(text, name));
     }
     return canvas.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -147,20 +122,5 @@ int WriteSeals(const TEmojiPainter& emoji, const QString& table, const QDir& out
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOptions({{QStringLiteral("font"), QStringLiteral("colour emoji font"), QStringLiteral("file")},
-                       {QStringLiteral("table"), QStringLiteral("seal table"), QStringLiteral("file")},
-                       {QStringLiteral("out"), QStringLiteral("program folder"), QStringLiteral("folder")}});
-    parser.process(app);
-    try {
-        const TEmojiPainter emoji(parser.value(QStringLiteral("font")));
-        const int count = WriteSeals(emoji, parser.value(QStringLiteral("table")),
-                                     QDir(parser.value(QStringLiteral("out"))));
-        std::printf("seal_art: %d seals\n", count);
-        return 0;
-    } catch (const TArtError& error) {
-        std::fprintf(stderr, "seal_art: %s\n", qPrintable(error.Text));
-        return 1;
-    }
+    return RunTableTool(argc, argv, "seal_art", QStringLiteral("seal table"), "seals", WriteSeals);
 }

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <unistd.h>
@@ -44,6 +43,7 @@
 #include "client/context/WebPages.h"
 #include "client/screenshots/ToolSupport.h"
 #include "shared/ProgramFolder.h"
+#include "bench/client/app/BenchDevServer.h"
 
 extern "C" void SetApplication(void* application);
 
@@ -154,42 +154,7 @@ int RoomChild(int argc, char** argv, bool today, uint16_t roomPort)
 
 std::string GSelf;
 
-// A devserver of its own for the room entries.
-class TServer {
-public:
-    bool Start()
-    {
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(ProgramFolder() + QStringLiteral("devserver"),
-                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--login-port"), QStringLiteral("0"),
-                        QStringLiteral("--room-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-                        QStringLiteral("0"), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
-        if (!FProcess.waitForStarted(10000)) return false;
-        const QRegularExpression room(QStringLiteral("^devserver: room \\S+ (\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-        return Until(
-            [&] {
-                FLog += FProcess.readAll();
-                const QRegularExpressionMatch match = room.match(QString::fromLocal8Bit(FLog));
-                if (match.hasMatch()) RoomPort = static_cast<uint16_t>(match.captured(1).toUInt());
-                return RoomPort != 0;
-            },
-            20000);
-    }
-    ~TServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000)) FProcess.kill();
-    }
-    uint16_t RoomPort = 0;
-
-private:
-    QTemporaryDir FData;
-    QProcess FProcess;
-    QByteArray FLog;
-};
-
-std::unique_ptr<TServer> GServer;
+std::unique_ptr<TBenchDevServer> GServer;
 
 // Runs a child; the seconds it took by the given measure, negative on failure.
 double RunChild(const QStringList& args, bool timeToShown)
@@ -243,7 +208,7 @@ BENCHMARK_CAPTURE(LoginWindow, ours, false)->UseManualTime()->Iterations(1)->Rep
 void RoomEntry(benchmark::State& state, bool today)
 {
     if (!GServer) {
-        GServer = std::make_unique<TServer>();
+        GServer = std::make_unique<TBenchDevServer>();
         if (!GServer->Start()) {
             state.SkipWithError("devserver did not start");
             return;

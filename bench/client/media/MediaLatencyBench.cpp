@@ -1,15 +1,22 @@
-// Mouth-to-ear delay of a mic through devserver's relay on loopback: the sender's generated
-// source ticks, the receiver's playback renders; each tick's onset is timed where its sample
-// is made (the source's timestamp) and where it is rendered (the sink, after its clock wait),
-// both on the monotonic system clock. Speech and singing profiles; median and worst of 10
-// ticks. Then the CPU of one audio+video sender at 320x240 15 fps and of one program
-// receiving three such streams.
+// Mouth-to-ear delay of a mic through devserver's relay on loopback, speech and singing
+// profiles, median and worst of 10 ticks:
+//  - network path: the sender's generated source ticks, the receiver's playback renders into
+//    a clocked fake sink; each tick's onset is timed where its sample is made (the source's
+//    timestamp) and where it is rendered (the sink, after its clock wait), both on the
+//    monotonic system clock;
+//  - through the sound server (needs PULSE_SERVER, e.g. scripts/bench_media.sh): a stereo
+//    null sink of the bench's own; a tick player sounds in its left channel, the sender's
+//    microphone records only that channel, the receiver plays into its right channel, and one
+//    recording of the sink's monitor holds both, so the delay is counted in its samples.
+// Then the CPU of one audio+video sender at 320x240 15 fps and of one program receiving three
+// such streams.
 #include <gst/gst.h>
 #include <gst/audio/audio.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
@@ -24,7 +31,7 @@
 #include "client/media/GstSupport.h"
 #include "client/media/MediaHub.h"
 #include "client/media/MediaSources.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 #include "server/DevServer.h"
 #include "tests/server/ServerFixture.h"
 
@@ -230,6 +237,184 @@ void MeasureNetwork(quint16 roomPort, quint16 mediaPort, TMediaProfileKind profi
                 d.back(), d.size());
 }
 
+QString Pactl(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The bench's own devices on the sound server, unloaded when done: a stereo null sink, a
+// mono sink into its left channel (the mouth) and one into its right (the ear), and a mono
+// source recording its left channel only (the microphone does not hear the ear).
+class TPulseStage {
+public:
+    TPulseStage()
+    {
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        Mix = "solvane_bench_mix_" + tag.toStdString();
+        MouthSink = "solvane_bench_mouth_" + tag.toStdString();
+        EarSink = "solvane_bench_ear_" + tag.toStdString();
+        Microphone = "solvane_bench_mic_" + tag.toStdString();
+        Load({"module-null-sink", "sink_name=" + Mix, "rate=48000", "channels=2"});
+        Load({"module-remap-sink", "sink_name=" + MouthSink, "master=" + Mix, "channels=1", "channel_map=mono",
+              "master_channel_map=front-left", "remix=no"});
+        Load({"module-remap-sink", "sink_name=" + EarSink, "master=" + Mix, "channels=1", "channel_map=mono",
+              "master_channel_map=front-right", "remix=no"});
+        Load({"module-remap-source", "source_name=" + Microphone, "master=" + Mix + ".monitor", "channels=1",
+              "channel_map=mono", "master_channel_map=front-left", "remix=no"});
+    }
+    ~TPulseStage()
+    {
+        for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) Pactl({QStringLiteral("unload-module"), *it});
+    }
+    bool Ready() const { return FModules.size() == 4; }
+
+    std::string Mix, MouthSink, EarSink, Microphone;
+
+private:
+    void Load(const std::vector<std::string>& args)
+    {
+        QStringList list{QStringLiteral("load-module")};
+        for (const std::string& a : args) list << QString::fromStdString(a);
+        const QString index = Pactl(list);
+        if (!index.isEmpty()) FModules.push_back(index);
+    }
+    std::vector<QString> FModules;
+};
+
+// The sender records the stage's microphone; the receiver plays into its ear.
+class TStageSources : public IMediaSourceFactory {
+public:
+    TStageSources(const TPulseStage& stage, bool speaker) : FStage(stage), FSpeaker(speaker) {}
+    GstElement* MakeMicrophone(uint32_t) override
+    {
+        GstElement* e = MakeElement("pulsesrc");
+        g_object_set(e, "device", FStage.Microphone.c_str(), "latency-time", gint64(10000), "buffer-time",
+                     gint64(20000), nullptr);
+        return e;
+    }
+    GstElement* MakeCamera(uint32_t) override { return nullptr; }
+    GstElement* MakeSpeaker() override
+    {
+        GstElement* e = MakeElement(FSpeaker ? "pulsesink" : "fakesink");
+        if (FSpeaker) g_object_set(e, "device", FStage.EarSink.c_str(), nullptr);
+        else g_object_set(e, "sync", TRUE, nullptr);
+        return e;
+    }
+
+private:
+    const TPulseStage& FStage;
+    bool FSpeaker;
+};
+
+// Onsets in the left (mouth) and right (ear) channels of one recording, in samples.
+struct TStageRecording {
+    std::mutex Lock;
+    uint64_t Samples = 0;
+    TOnsetFinder MouthFinder, EarFinder;
+    std::vector<uint64_t> Mouth, Ear;
+};
+
+void OnStageSamples(GstElement*, GstBuffer* b, GstPad*, gpointer data)
+{
+    auto* r = static_cast<TStageRecording*>(data);
+    GstMapInfo map;
+    if (!gst_buffer_map(b, &map, GST_MAP_READ)) return;
+    const auto* s = reinterpret_cast<const int16_t*>(map.data);
+    const int frames = int(map.size / 4);
+    std::vector<int16_t> left(frames), right(frames);
+    for (int i = 0; i < frames; ++i) left[i] = s[2 * i], right[i] = s[2 * i + 1];
+    std::lock_guard lock(r->Lock);
+    if (int at = r->MouthFinder.Find(left.data(), frames, 1); at >= 0) r->Mouth.push_back(r->Samples + at);
+    if (int at = r->EarFinder.Find(right.data(), frames, 1); at >= 0) r->Ear.push_back(r->Samples + at);
+    r->Samples += frames;
+    gst_buffer_unmap(b, &map);
+}
+
+std::vector<double> StageDelays(TStageRecording& r)
+{
+    std::lock_guard lock(r.Lock);
+    std::vector<double> out;
+    for (uint64_t m : r.Mouth) {
+        auto it = std::lower_bound(r.Ear.begin(), r.Ear.end(), m);
+        if (it != r.Ear.end() && *it - m < 400 * 48) out.push_back(double(*it - m) / 48.0);
+    }
+    return out;
+}
+
+GstElement* StartPipeline(const std::string& description)
+{
+    GstElement* p = gst_parse_launch(description.c_str(), nullptr);
+    if (p) gst_element_set_state(p, GST_STATE_PLAYING);
+    return p;
+}
+
+void StopPipeline(GstElement* p)
+{
+    if (!p) return;
+    gst_element_set_state(p, GST_STATE_NULL);
+    gst_object_unref(p);
+}
+
+// The median in ms, or a negative number when no tick came through.
+double MeasurePulse(quint16 roomPort, quint16 mediaPort, TMediaProfileKind profile, uint32_t sender,
+                    uint32_t receiver)
+{
+    const std::string name = ProfileName(profile).data();
+    TPulseStage stage;
+    if (!stage.Ready()) {
+        std::printf("mouth-to-ear %s pulse: the bench's null devices cannot be loaded\n", name.c_str());
+        return -1;
+    }
+    TStageRecording recording;
+    GstElement* recorder = StartPipeline("pulsesrc device=" + stage.Mix
+                                         + ".monitor latency-time=10000 buffer-time=20000 "
+                                           "! audio/x-raw,format=S16LE,rate=48000,channels=2 "
+                                           "! fakesink name=out sync=false signal-handoffs=true");
+    if (recorder) {
+        GstElement* out = gst_bin_get_by_name(GST_BIN(recorder), "out");
+        g_signal_connect(out, "handoff", G_CALLBACK(OnStageSamples), &recording);
+        gst_object_unref(out);
+    }
+    TMember a(roomPort, sender, std::make_unique<TStageSources>(stage, false), profile);
+    TMember b(roomPort, receiver, std::make_unique<TStageSources>(stage, true), profile);
+    a.Room.Client.Send(BuildMicRequest(a.Room.Session, 1));
+    b.Room.Client.WaitFor(4478);
+    auto send = a.Engine(a.Room.Id());
+    auto hear = b.Engine(a.Room.Id());
+    hear->OpenChannel(QStringLiteral("127.0.0.1"), mediaPort, 100, 0);
+    send->OpenChannel(QStringLiteral("127.0.0.1"), mediaPort, 100, 1);
+    GstElement* mouth = StartPipeline("audiotestsrc is-live=true wave=ticks freq=1000 volume=0.8 samplesperbuffer=480 "
+                                      "tick-interval=300000000 sine-periods-per-tick=20 "
+                                      "! audio/x-raw,rate=48000,channels=1 ! pulsesink device="
+                                      + stage.MouthSink + " buffer-time=20000 latency-time=10000");
+    Pump(2000);  // joins, first packets, jitter buffers fill
+    {
+        std::lock_guard lock(recording.Lock);
+        recording.Mouth.clear();
+        recording.Ear.clear();
+    }
+    WaitUntil([&] { return StageDelays(recording).size() >= 10; }, 20000);
+    std::vector<double> d = StageDelays(recording);
+    d.resize(std::min<size_t>(d.size(), 10));
+    StopPipeline(mouth);
+    send->CloseChannel();
+    hear->CloseChannel();
+    StopPipeline(recorder);
+    a.Room.Client.Send(BuildMicLeave(a.Room.Session));
+    Pump(200);
+    if (d.empty()) {
+        std::printf("mouth-to-ear %s pulse: no tick arrived\n", name.c_str());
+        return -1;
+    }
+    std::sort(d.begin(), d.end());
+    std::printf("mouth-to-ear %s pulse median %.1f ms worst %.1f ms (%zu ticks)\n", name.c_str(), d[d.size() / 2],
+                d.back(), d.size());
+    return d[d.size() / 2];
+}
+
 double ProcessCpuSeconds()
 {
     timespec ts{};
@@ -302,11 +487,21 @@ int main(int argc, char** argv)
     const quint16 roomPort = server->RoomPort();
     const quint16 mediaPort = server->MediaPort();
 
+    // "--latency": the delays only, no CPU figures.
+    const bool cpu = !app.arguments().contains(QStringLiteral("--latency"));
     MeasureNetwork(roomPort, mediaPort, TMediaProfileKind::Speech, false, 10001, 10002);
     MeasureNetwork(roomPort, mediaPort, TMediaProfileKind::Singing, false, 10004, 10007);
     MeasureNetwork(roomPort, mediaPort, TMediaProfileKind::Speech, true, 10008, 10002);
     MeasureNetwork(roomPort, mediaPort, TMediaProfileKind::Singing, true, 10009, 10007);
-    MeasureCpu(roomPort, mediaPort);
+    if (cpu) MeasureCpu(roomPort, mediaPort);
+    if (qgetenv("PULSE_SERVER").isEmpty()) {
+        std::printf("mouth-to-ear singing pulse: no sound server (PULSE_SERVER unset; run scripts/bench_media.sh)\n");
+        return 1;
+    }
+    MeasurePulse(roomPort, mediaPort, TMediaProfileKind::Speech, 10003, 10006);
+    const double singing = MeasurePulse(roomPort, mediaPort, TMediaProfileKind::Singing, 10005, 10010);
+    if (singing < 0) return 1;
+    std::printf("mouth-to-ear singing pulse median %.0f ms\n", singing);
     std::fflush(stdout);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/client/app/BenchDevServer.h"
 #include "client/chat/ChatViewFrame.h"
 #include "client/chat/HtmlChatEdit.h"
 #include "client/chat/HtmlChatView.h"
@@ -170,47 +171,9 @@ std::string Measurement(const std::string& setup, const std::string& stage, long
     return line;
 }
 
-// A devserver of its own, on ports it chooses itself.
-class TServer {
-public:
-    bool Start()
-    {
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(ProgramFolder() + QStringLiteral("devserver"),
-                       {QStringLiteral("--data"), FData.path(), QStringLiteral("--login-port"), QStringLiteral("0"),
-                        QStringLiteral("--room-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-                        QStringLiteral("0"), QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
-        if (!FProcess.waitForStarted(10000)) return false;
-        const QRegularExpression room(QStringLiteral("^devserver: room \\S+ (\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-        return Wait(
-            [&] {
-                FLog += FProcess.readAll();
-                const QRegularExpressionMatch match = room.match(QString::fromLocal8Bit(FLog));
-                if (match.hasMatch()) RoomPort = static_cast<uint16_t>(match.captured(1).toUInt());
-                return RoomPort != 0;
-            },
-            20000);
-    }
-    ~TServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000)) FProcess.kill();
-    }
-    long Pid() const { return FProcess.processId(); }
-    QByteArray Log() { return FLog + FProcess.readAll(); }
-
-    uint16_t RoomPort = 0;
-
-private:
-    QTemporaryDir FData;
-    QProcess FProcess;
-    QByteArray FLog;
-};
-
 struct TSession {
     std::string Setup;
-    TServer Server;
+    TBenchDevServer Server;
     std::unique_ptr<TgQuenry> Quenry;
     std::unique_ptr<TWebWarmer> Warmer;  // as the program has it, except for today's model
     TQuietHost Host;

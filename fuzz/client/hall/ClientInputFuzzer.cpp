@@ -8,7 +8,7 @@
 
 #include "client/hall/HallListDocument.h"
 #include "client/hall/HallRules.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 
 namespace {
 

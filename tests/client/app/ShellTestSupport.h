@@ -29,7 +29,7 @@
 #include "client/app/ShellApplication.h"
 #include "client/context/WebPages.h"
 #include "shared/AES.h"
-#include "shared/LoginData.h"
+#include "protocol/LoginFrames.h"
 #include "tests/shared/TempProgramFolder.h"
 #include "transport/FrameCodec.h"
 

@@ -89,7 +89,7 @@ protected:
         Frame = std::make_unique<TframeChatView>(TestProfile(), Masks, WordFilter);
         Frame->OnAlert = [this] { ++Alerts; };
         Actions = std::make_unique<TChatRoomActions>(*Frame, &EngineRef, Host, ColorWords, nullptr);
-        Actions->OnErrorBox = [this](const QString& text, const QString& caption) {
+        Frame->OnErrorBox = [this](const QString& text, const QString& caption) {
             Boxes.push_back(caption + QLatin1Char('|') + text);
         };
         Actions->RoomEntered();
@@ -113,6 +113,14 @@ protected:
     std::string FrameMessage(const std::string& text) const { return FormatSystemMessage(text) + "<BR>"; }
     void SelectTarget(int64_t id, const char* name) { Frame->AddTarget(id, G(name)); }
     QAction* MenuItem(QMenu* menu, int index) const { return menu->actions().value(index); }
+    // The frame's own widgets, as the member reaches them.
+    template <typename T>
+    T* Child(const char* name) const
+    {
+        T* child = Frame->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
 
     TFakeClock Clock{5000000};
     QString ConfigPath;
@@ -133,7 +141,7 @@ protected:
 TEST_F(ChatFrameTest, SendChecksStopAtTheFirstFailureInOrder)
 {
     Type("hi");
-    Actions->SendAction();
+    Frame->SendTypedLine();
     ASSERT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent("hi") + ")"});
     Engine.Calls.clear();
 
@@ -145,17 +153,17 @@ TEST_F(ChatFrameTest, SendChecksStopAtTheFirstFailureInOrder)
     Engine.Self.Role = 1;
     Actions->RoomEntered();
 
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::ChatBanned));
     Engine.Self.ChatBanned = 0;
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::GuestWait));
     Engine.Self.Role = 2;
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::TooFast));
     Clock.Advance(300);
     const int shown = PrivateCount();
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(Boxes, std::vector<QString>{QStringLiteral("错误|您输入的字数超过最大字符限制！")});
     EXPECT_EQ(PrivateCount(), shown);
 
@@ -163,9 +171,54 @@ TEST_F(ChatFrameTest, SendChecksStopAtTheFirstFailureInOrder)
     EXPECT_TRUE(Engine.Calls.empty());
     EXPECT_EQ(Frame->hceChat()->TextLength(), 701);
     Frame->hceChat()->SetHtml(std::string(700, 'x'));
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent(std::string(700, 'x').c_str()) + ")"});
     EXPECT_EQ(Frame->hceChat()->TextLength(), 0);
+}
+
+TEST_F(ChatFrameTest, EnterChecksTheEditsLengthBeforeTheMembersChecks)
+{
+    std::vector<QString> warnings;
+    Frame->OnWarningBox = [&](const QString& text, const QString& caption) {
+        warnings.push_back(caption + QLatin1Char('|') + text);
+    };
+    THtmlChatEdit& edit = *Frame->hceChat();
+    const auto enter = [&] { edit.OnEnterKey(&edit); };
+
+    // An empty edit: Enter does nothing at all, not even the quick replies.
+    enter();
+    EXPECT_FALSE(Child<QMenu>("popShortCutReply")->isVisible());
+    EXPECT_EQ(PrivateCount(), 0);
+
+    // Too long: the warning comes first, even for a banned member; the line stays.
+    Engine.Self.ChatBanned = 1;
+    edit.SetHtml(std::string(701, 'x'));
+    enter();
+    EXPECT_EQ(warnings, std::vector<QString>{QStringLiteral("提示|您输入的字数超过最大字符限制！")});
+    EXPECT_EQ(PrivateCount(), 0);
+    EXPECT_EQ(edit.TextLength(), 701);
+
+    // Then the member's checks, as for the send button.
+    edit.SetHtml("hi");
+    enter();
+    EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::ChatBanned));
+    Engine.Self.ChatBanned = 0;
+    enter();
+    EXPECT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent("hi") + ")"});
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(ChatFrameTest, WithoutTheRoomsPolicyNothingIsSent)
+{
+    Actions.reset();  // takes its policy back
+    Type("hi");
+    Frame->SendTypedLine();
+    EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::NotConnected));
+    Frame->SetAutoReply(true, "away");
+    Frame->AnswerPrivateChat(77, "Tom");
+    EXPECT_TRUE(Engine.Calls.empty());
+    EXPECT_EQ(Frame->hceChat()->TextLength(), 2);
 }
 
 TEST_F(ChatFrameTest, EnterInTheEditSendsTheTypedLineWithItsEcho)
@@ -194,15 +247,15 @@ TEST_F(ChatFrameTest, GuestsSpeakTenSecondsAfterEntering)
     Actions->RoomEntered();
     Clock.Advance(9000);
     Type("early");
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::GuestWait));
     Clock.Advance(999);
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::GuestWait));
     EXPECT_TRUE(Engine.Calls.empty());
 
     Clock.Advance(1);  // 10 000 ms
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent("early") + ")"});
 }
 
@@ -231,10 +284,10 @@ TEST_F(ChatFrameTest, TheOwnLineIsEchoedFilteredWhileTheEngineGetsItAsTyped)
         SCOPED_TRACE(c.Name);
         Engine.Calls.clear();
         if (c.Id == 0) Frame->RemoveTarget(88); else SelectTarget(c.Id, c.Name);
-        Frame->ckStealthily()->setChecked(c.WhisperBox);
+        Child<QCheckBox>("ckStealthily")->setChecked(c.WhisperBox);
         Type("you bad \\e107 坏蛋");
         Clock.Advance(1000);
-        Actions->SendAction();
+        Frame->SendTypedLine();
 
         const std::string typed = Sent("you bad \\e107 坏蛋");
         EXPECT_EQ(LastPrivate(), G(c.Header) + MarkForeignText(ExpandEmotions(Sent("you *** \\e107 ***"))) + "<BR>");
@@ -245,25 +298,25 @@ TEST_F(ChatFrameTest, TheOwnLineIsEchoedFilteredWhileTheEngineGetsItAsTyped)
 
 TEST_F(ChatFrameTest, NoTargetSendsNothing)
 {
-    Frame->cbbNickNameTo()->setCurrentIndex(-1);
+    Child<QComboBox>("cbbNickNameTo")->setCurrentIndex(-1);
     EXPECT_EQ(Frame->TargetId(), -1);
     // An empty edit offers the quick replies, with or without a target.
-    Actions->SendAction();
-    EXPECT_TRUE(Frame->popShortCutReply()->isVisible());
-    Frame->popShortCutReply()->hide();
+    Frame->SendTypedLine();
+    EXPECT_TRUE(Child<QMenu>("popShortCutReply")->isVisible());
+    Child<QMenu>("popShortCutReply")->hide();
     EXPECT_EQ(PrivateCount(), 0);
     Type("hello");
     Clock.Advance(1000);
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(LastPrivate(), FrameMessage(TFrameText::ChooseTarget));
     EXPECT_EQ(Frame->hceChat()->TextLength(), 5);  // the line waits for a target
-    MenuItem(Frame->popColorWord(), 0)->trigger();
+    MenuItem(Child<QMenu>("popColorWord"), 0)->trigger();
     EXPECT_EQ(PrivateCount(), 2);
     EXPECT_TRUE(Engine.Calls.empty());
 
-    Frame->cbbNickNameTo()->setCurrentIndex(0);
+    Child<QComboBox>("cbbNickNameTo")->setCurrentIndex(0);
     Clock.Advance(1000);
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(Engine.Calls, TCalls{"SendChat(0," + G("大家") + ",0,0," + Sent("hello") + ")"});
 }
 
@@ -293,11 +346,11 @@ TEST_F(ChatFrameTest, RoomRulesOnWhispersAndPublicLines)
         Engine.Room.AllowPrivateChat = c.AllowPrivate;
         Engine.Room.AllowPublicChat = c.AllowPublic;
         Engine.Self.Role = c.Role;
-        Frame->ckStealthily()->setChecked(c.Whisper);
+        Child<QCheckBox>("ckStealthily")->setChecked(c.Whisper);
         Type("hey");
         Clock.Advance(1000);
         const int before = PrivateCount();
-        Actions->SendAction();
+        Frame->SendTypedLine();
         EXPECT_EQ(Engine.Calls.size(), c.Sent ? 1u : 0u);
         if (c.Refusal) {
             // The echo is already there; the refusal follows it and alerts the member.
@@ -310,22 +363,24 @@ TEST_F(ChatFrameTest, RoomRulesOnWhispersAndPublicLines)
     }
     // A line of blanks goes nowhere.
     Engine.Calls.clear();
-    Actions->SendChat(0, G("大家"), false, false, " \t ");
+    Type(" \t ");
+    Clock.Advance(1000);
+    Frame->SendTypedLine();
     EXPECT_TRUE(Engine.Calls.empty());
 }
 
 TEST_F(ChatFrameTest, AnEmptyEditOffersTheQuickReplies)
 {
-    Actions->SendAction();
-    EXPECT_TRUE(Frame->popShortCutReply()->isVisible());
-    Frame->popShortCutReply()->hide();
+    Frame->SendTypedLine();
+    EXPECT_TRUE(Child<QMenu>("popShortCutReply")->isVisible());
+    Child<QMenu>("popShortCutReply")->hide();
     EXPECT_TRUE(Engine.Calls.empty());
     EXPECT_EQ(PrivateCount(), 0);
 }
 
 TEST_F(ChatFrameTest, AQuickReplyIsSentAsTheMembersLine)
 {
-    QMenu* menu = Frame->popShortCutReply();
+    QMenu* menu = Child<QMenu>("popShortCutReply");
     ASSERT_EQ(menu->actions().size(), 4);
     EXPECT_EQ(MenuItem(menu, 0)->text(), QStringLiteral("大家好"));
     EXPECT_EQ(MenuItem(menu, 3)->text(), QStringLiteral("编辑回复..."));
@@ -337,7 +392,7 @@ TEST_F(ChatFrameTest, AQuickReplyIsSentAsTheMembersLine)
 
     // The editor: cancelled leaves the menu, OK rebuilds it from the list.
     int edits = 0;
-    Actions->EditReplies = [&](TReply& replies) {
+    Frame->EditReplies = [&](TReply& replies) {
         ++edits;
         if (edits == 1) return false;
         replies.TakeTexts({G("新的")});
@@ -354,11 +409,11 @@ TEST_F(ChatFrameTest, AQuickReplyIsSentAsTheMembersLine)
 
 TEST_F(ChatFrameTest, ColourWordsGoWithoutEcho)
 {
-    QMenu* menu = Frame->popColorWord();
+    QMenu* menu = Child<QMenu>("popColorWord");
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(MenuItem(menu, 2)->text(), QStringLiteral("谢谢"));
     SelectTarget(88, "Amy");
-    Frame->ckStealthily()->setChecked(true);
+    Child<QCheckBox>("ckStealthily")->setChecked(true);
 
     MenuItem(menu, 2)->trigger();
     EXPECT_EQ(Engine.Calls, TCalls{"SendChat(88,Amy,0,0,\\ColorWord3)"});
@@ -375,8 +430,8 @@ TEST_F(ChatFrameTest, ColourWordsGoWithoutEcho)
 
 TEST_F(ChatFrameTest, TargetsFollowTheUsers)
 {
-    QComboBox* box = Frame->cbbNickNameTo();
-    QCheckBox* whisper = Frame->ckStealthily();
+    QComboBox* box = Child<QComboBox>("cbbNickNameTo");
+    QCheckBox* whisper = Child<QCheckBox>("ckStealthily");
     EXPECT_EQ(box->count(), 1);
     EXPECT_EQ(box->currentText(), QStringLiteral("大家"));
     EXPECT_FALSE(whisper->isEnabled());
@@ -530,7 +585,7 @@ TEST_F(ChatFrameTest, AnsweredRequestsAndSeenAnnouncementsTurnIntoText)
 
 TEST_F(ChatFrameTest, ShakingNeedsARightATargetAndPatience)
 {
-    QToolButton* shake = Frame->btnShakeSomeBody();
+    QToolButton* shake = Child<QToolButton>("btnShakeSomeBody");
     Engine.Self.Role = 9;
     shake->click();
     EXPECT_EQ(LastPrivate(), FrameMessage(G("您没有发送窗口抖动的权限。")));
@@ -558,33 +613,33 @@ TEST_F(ChatFrameTest, VipToolsAndRoomTools)
 {
     const std::string vipOnly = FrameMessage(TFrameText::VipOnly);
     Engine.Self.VipLevel = 1009;
-    Frame->btnBet()->click();
+    Child<QToolButton>("btnBet")->click();
     EXPECT_EQ(LastPrivate(), vipOnly);
-    Frame->btnAutoReply()->click();
-    EXPECT_FALSE(Frame->popAutoReply()->isVisible());
-    Frame->btnLaba()->click();
+    Child<QPushButton>("btnAutoReply")->click();
+    EXPECT_FALSE(Child<QMenu>("popAutoReply")->isVisible());
+    Child<QToolButton>("btnLaba")->click();
     EXPECT_EQ(PrivateCount(), 3);
     EXPECT_TRUE(Engine.Calls.empty());
     EXPECT_TRUE(Host.Calls.empty());
 
     Engine.Self.VipLevel = 1010;
-    Frame->btnBet()->click();
-    Frame->btnFavorites()->click();
-    Frame->btnLaba()->click();
-    Frame->miIconInfo()->trigger();
+    Child<QToolButton>("btnBet")->click();
+    Child<QToolButton>("btnFavorites")->click();
+    Child<QToolButton>("btnLaba")->click();
+    Child<QAction>("miIconInfo")->trigger();
     EXPECT_EQ(Engine.Calls, (TCalls{"ThrowDice(1)", "AddFavourite()"}));
     EXPECT_EQ(Host.Calls, (TCalls{"OpenLoudspeaker", "OpenIconLegend"}));
 
     // Senior staff choose between the loudspeaker and the system notice.
     Host.Calls.clear();
     Engine.Self.Role = 236;
-    Frame->btnLaba()->click();
-    ASSERT_TRUE(Frame->popNotify()->isVisible());
-    EXPECT_TRUE(Frame->miSendSystem()->isVisible());
-    Frame->popNotify()->hide();
-    Frame->miSendSystem()->trigger();
+    Child<QToolButton>("btnLaba")->click();
+    ASSERT_TRUE(Child<QMenu>("popNotify")->isVisible());
+    EXPECT_TRUE(Child<QAction>("miSendSystem")->isVisible());
+    Child<QMenu>("popNotify")->hide();
+    Child<QAction>("miSendSystem")->trigger();
     Engine.Self.Role = 234;
-    Frame->miSendSystem()->trigger();
+    Child<QAction>("miSendSystem")->trigger();
     EXPECT_EQ(Host.Calls, TCalls{"OpenSystemNotice"});
 }
 
@@ -605,7 +660,7 @@ TEST_F(ChatFrameTest, TemporaryNoticesByRoleAndRoom)
         Engine.Self.Role = c.Role;
         Engine.Room.AllowTempNotices = c.Allowed;
         const int before = PrivateCount();
-        Frame->btnRoomNotice()->click();
+        Child<QToolButton>("btnRoomNotice")->click();
         if (c.Refusal) {
             EXPECT_EQ(LastPrivate(), FrameMessage(G(c.Refusal)));
             EXPECT_TRUE(Host.Calls.empty());
@@ -619,8 +674,8 @@ TEST_F(ChatFrameTest, TemporaryNoticesByRoleAndRoom)
 
 TEST_F(ChatFrameTest, AutoReplyAnswersWhispersUntilCancelled)
 {
-    Frame->btnAutoReply()->click();
-    QMenu* menu = Frame->popAutoReply();
+    Child<QPushButton>("btnAutoReply")->click();
+    QMenu* menu = Child<QMenu>("popAutoReply");
     ASSERT_TRUE(menu->isVisible());
     menu->hide();
     ASSERT_EQ(menu->actions().size(), 4);
@@ -628,19 +683,19 @@ TEST_F(ChatFrameTest, AutoReplyAnswersWhispersUntilCancelled)
     MenuItem(menu, 1)->trigger();
     EXPECT_TRUE(Frame->AutoReplyOn());
     EXPECT_EQ(Frame->AutoReplyTag(), 0);
-    EXPECT_EQ(Frame->btnAutoReply()->text(), QStringLiteral("取消回复"));
+    EXPECT_EQ(Child<QPushButton>("btnAutoReply")->text(), QStringLiteral("取消回复"));
 
-    Actions->AnswerPrivateChat(77, "Tom");
+    Frame->AnswerPrivateChat(77, "Tom");
     EXPECT_EQ(Engine.Calls, TCalls{"SendChat(77,Tom,0,1," + Sent("稍后回来") + ")"});
 
     // Clicking again cancels without showing the menu.
-    Frame->btnAutoReply()->click();
+    Child<QPushButton>("btnAutoReply")->click();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(Frame->AutoReplyOn());
     EXPECT_EQ(Frame->AutoReplyTag(), 1);
-    EXPECT_EQ(Frame->btnAutoReply()->text(), QStringLiteral("自动回复"));
+    EXPECT_EQ(Child<QPushButton>("btnAutoReply")->text(), QStringLiteral("自动回复"));
     for (QAction* item : menu->actions()) EXPECT_FALSE(item->isChecked());
-    Actions->AnswerPrivateChat(77, "Tom");
+    Frame->AnswerPrivateChat(77, "Tom");
     EXPECT_EQ(Engine.Calls.size(), 1u);
 
     // Choosing the checked answer again switches it off.
@@ -648,7 +703,7 @@ TEST_F(ChatFrameTest, AutoReplyAnswersWhispersUntilCancelled)
     EXPECT_TRUE(Frame->AutoReplyOn());
     MenuItem(menu, 0)->trigger();
     EXPECT_FALSE(Frame->AutoReplyOn());
-    EXPECT_EQ(Frame->btnAutoReply()->text(), QStringLiteral("自动回复"));
+    EXPECT_EQ(Child<QPushButton>("btnAutoReply")->text(), QStringLiteral("自动回复"));
 }
 
 // --- Font bar, views and blocking menu -------------------------------------------------------
@@ -657,21 +712,21 @@ TEST_F(ChatFrameTest, TheFontBarStylesTheEditAndReportsChanges)
 {
     std::vector<std::string> reported;
     Frame->OnChangeFont = [&](const std::string& text) { reported.push_back(text); };
-    Frame->btnSelectFont()->click();
-    EXPECT_FALSE(Frame->pnlFont()->isHidden());
+    Child<QToolButton>("btnSelectFont")->click();
+    EXPECT_FALSE(Child<QWidget>("pnlFont")->isHidden());
 
     Frame->LoadFont(G("宋体,12,255,1,0,0"));
-    EXPECT_TRUE(Frame->pnlFont()->isHidden());
+    EXPECT_TRUE(Child<QWidget>("pnlFont")->isHidden());
     EXPECT_EQ(Frame->hceChat()->FontStyle(), G("font:bold 12pt 宋体; color=#ff0000"));
     EXPECT_TRUE(reported.empty());
 
-    Frame->frmFont()->btnUnderline()->click();
+    Child<TframeFont>("frmFont")->btnUnderline()->click();
     EXPECT_EQ(reported, std::vector<std::string>{G("宋体,12,255,1,0,1")});
     EXPECT_EQ(Frame->hceChat()->FontStyle(), G("font:bold 12pt 宋体; color=#ff0000; text-decoration:underline"));
 
     // The next line goes out in that font.
     Type("hi");
-    Actions->SendAction();
+    Frame->SendTypedLine();
     EXPECT_EQ(Engine.Calls,
               TCalls{"SendChat(0," + G("大家") + ",0,0," +
                      G(R"(<FONT STYLE="font:bold 12pt 宋体; color=#ff0000; text-decoration:underline">hi</FONT>)") + ")"});
@@ -680,8 +735,8 @@ TEST_F(ChatFrameTest, TheFontBarStylesTheEditAndReportsChanges)
 TEST_F(ChatFrameTest, ClearMenuAndScrolling)
 {
     Frame->show();
-    QMenu* menu = Frame->popClear();
-    Frame->btnClearScreen()->click();
+    QMenu* menu = Child<QMenu>("popClear");
+    Child<QToolButton>("btnClearScreen")->click();
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
     ASSERT_EQ(menu->actions().size(), 4);
@@ -694,10 +749,10 @@ TEST_F(ChatFrameTest, ClearMenuAndScrolling)
     MenuItem(menu, 2)->trigger();
     EXPECT_TRUE(Frame->hcvPublic()->EnableScroll());
 
-    Frame->ckScroll()->setChecked(false);
+    Child<QCheckBox>("ckScroll")->setChecked(false);
     EXPECT_FALSE(Frame->hcvPublic()->EnableScroll());
     EXPECT_FALSE(Frame->hcvPrivate()->EnableScroll());
-    Frame->ckScroll()->setChecked(true);
+    Child<QCheckBox>("ckScroll")->setChecked(true);
     EXPECT_TRUE(Frame->hcvPrivate()->EnableScroll());
 
     // Clearing empties the page.
@@ -710,8 +765,8 @@ TEST_F(ChatFrameTest, ClearMenuAndScrolling)
 
 TEST_F(ChatFrameTest, TheBlockingMenuWritesTheMembersSettings)
 {
-    Frame->btnMaskOffSet()->click();
-    QMenu* menu = Frame->popMaskOffType();
+    Child<QToolButton>("btnMaskOffSet")->click();
+    QMenu* menu = Child<QMenu>("popMaskOffType");
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
     ASSERT_EQ(menu->actions().size(), 10);
@@ -748,14 +803,14 @@ TEST_F(ChatFrameTest, AReplacedEngineIsUsedAndNoEngineSendsNothing)
     second.Self = Engine.Self;
     second.Room = Engine.Room;
     EngineRef = &second;
-    Frame->btnFavorites()->click();
+    Child<QToolButton>("btnFavorites")->click();
     EXPECT_EQ(second.Calls, TCalls{"AddFavourite()"});
 
     EngineRef = nullptr;
     Type("hi");
-    Actions->SendAction();
-    Frame->btnFavorites()->click();
-    Frame->btnShakeSomeBody()->click();
+    Frame->SendTypedLine();
+    Child<QToolButton>("btnFavorites")->click();
+    Child<QToolButton>("btnShakeSomeBody")->click();
     Actions->LinkSelected(Frame->hcvPrivate(), "mic:77_1");
     EXPECT_TRUE(Engine.Calls.empty());
     EXPECT_EQ(second.Calls.size(), 1u);

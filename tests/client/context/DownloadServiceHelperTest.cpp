@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 
 #include "client/context/DownloadServiceHelper.h"
 #include "tests/engine/DownloadTestSupport.h"
+#include "tests/shared/TempProgramFolder.h"
 
 namespace {
 
@@ -101,6 +103,22 @@ TEST_F(DownloadServiceHelperTest, WritesItsProgressLinesToTheDebugConsole)
               "TDownLoadServiceHelper.CloseInstance() successed\n"
               "TDownLoadServiceHelper.CloseInstance() successed\n"
               "TDownLoadServiceHelper.Destroy called\n");
+}
+
+TEST_F(DownloadServiceHelperTest, PrefersACopyInTheProgramFolderOverride)
+{
+    TTempProgramFolder folder;
+    {
+        TDownloadServiceHelper helper;
+        ASSERT_TRUE(helper.Open());
+        EXPECT_EQ(WithTrailingSlash(QFileInfo(helper.LibraryFile()).absolutePath()), ExecutableFolder());
+    }
+    ASSERT_TRUE(folder.CopyLibrary(QStringLiteral("Pellwort")));
+    TDownloadServiceHelper helper;
+    ASSERT_TRUE(helper.Open());
+    EXPECT_EQ(QFileInfo(helper.LibraryFile()).absolutePath() + QLatin1Char('/'), folder.Path());
+    ASSERT_NE(helper.Service(), nullptr);
+    EXPECT_EQ(helper.Service()->Ping(), 0);
 }
 
 } // namespace

@@ -31,6 +31,8 @@ public:
     int Leaves = 0;
     int RtpIn = 0;
     int BadMacs = 0;
+    // Every n-th RTP packet is not forwarded (0: none).
+    int DropEvery = 0;
 
 private:
     using TAddr = std::pair<quint32, uint16_t>;  // IPv4 address, port
@@ -45,6 +47,7 @@ private:
                 auto it = FSenders.find(from);
                 if (it == FSenders.end()) continue;
                 ++RtpIn;
+                if (DropEvery > 0 && RtpIn % DropEvery == 0) continue;  // a lossy link
                 for (const TAddr& to : FReceivers[it->second]) FSocket.writeDatagram(data, QHostAddress(to.first), to.second);
                 continue;
             }

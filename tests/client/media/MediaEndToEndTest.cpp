@@ -7,7 +7,7 @@
 #include "client/media/AVEngine.h"
 #include "client/media/MediaHub.h"
 #include "client/media/MediaSources.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 #include "tests/client/media/MediaTestSupport.h"
 #include "tests/client/GuiTestSupport.h"
 #include "tests/server/ServerFixture.h"

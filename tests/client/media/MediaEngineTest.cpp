@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <vector>
+
+#include <gst/gst.h>
 
 #include "client/media/AVEngine.h"
 #include "client/media/MediaHub.h"
 #include "client/media/MediaSources.h"
+#include "client/media/PlaybackMixer.h"
 #include "client/media/VideoView.h"
 #include "tests/client/media/FakeRelay.h"
 #include "tests/client/media/MediaTestSupport.h"
@@ -91,6 +96,52 @@ TEST_F(MediaEngineTest, ReceiversHearAndSeeTheSenderAndTheSenderSeesItsPreview)
     heardB.Reset();
     Pump(1500);
     EXPECT_EQ(heardB.Frames, 0);
+}
+
+// Whether the Opus decoders of a hub's playback repair from FEC (one per received stream).
+std::vector<bool> DecodersUseFec(TMediaHub& hub)
+{
+    std::vector<bool> out;
+    GstElement* pipeline = hub.Playback().Pipeline();
+    if (!pipeline) return out;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* e = GST_ELEMENT(g_value_get_object(&item));
+        if (std::string_view(GST_OBJECT_NAME(gst_element_get_factory(e))) == "opusdec") {
+            gboolean fec = FALSE;
+            g_object_get(e, "use-inband-fec", &fec, nullptr);
+            out.push_back(fec);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return out;
+}
+
+TEST_F(MediaEngineTest, TheDecoderTakesUpFecOnlyOnceALinkLosesPackets)
+{
+    // FEC decoding holds one packet back: a clean link is spared the delay, a lossy one repairs.
+    struct TCase {
+        int DropEvery;
+        bool Fec;
+    };
+    for (const TCase c : {TCase{0, false}, TCase{7, true}}) {
+        SCOPED_TRACE(c.DropEvery);
+        TFakeRelay relay(Key);
+        relay.DropEvery = c.DropEvery;
+        TMember a(10003, false), b(10001, false);
+        auto send = a.Engine(10003);
+        auto hear = b.Engine(10003);
+        TEngineEvents heard(*hear);
+        ASSERT_EQ(Open(*send, relay, true), TAVStatus::Ok);
+        ASSERT_EQ(Open(*hear, relay, false), TAVStatus::Ok);
+        ASSERT_TRUE(PumpUntil([&] { return heard.Spectra >= 15; }, 20000)) << "rtp " << relay.RtpIn;
+        EXPECT_EQ(DecodersUseFec(b.Hub), std::vector<bool>{c.Fec});
+        // Concealed or repaired, the tone still comes through.
+        EXPECT_EQ(heard.Dominant(), BarOf(TTestSources::ToneOf(10003)));
+    }
 }
 
 TEST_F(MediaEngineTest, TwoSendersInTwoSlotsDoNotCross)

@@ -37,46 +37,16 @@
 #include "engine/ClientEngine.h"
 #include "engine/TransportLoader.h"
 #include "tests/client/app/DevServerFixture.h"
+#include "tests/client/app/InProcessEngine.h"
 #include "tests/client/room/RoomTestSupport.h"
 #include "tests/client/media/MediaTestSupport.h"
 
 namespace {
 
-constexpr uint32_t Loopback = 0x0100007F;
 constexpr uint32_t RoomId = 1001;
 constexpr uint32_t Host = 10003;
 constexpr uint32_t Viewer = 10006;
 constexpr int Generous = 30000;
-
-class TInProcessEngineLoader final : public IRoomEngineLoader {
-public:
-    ~TInProcessEngineLoader() override { CloseInstance(); }
-    int CreateInstance() override
-    {
-        CloseInstance();
-        FEngine = TClientEngine::Create(std::make_unique<TTamriskLoader>(BinFolder()));
-        return FEngine ? 1 : 0;
-    }
-    bool CloseInstance() override
-    {
-        if (IClientEngine* engine = std::exchange(FEngine, nullptr)) {
-            engine->Shutdown();
-            engine->Release();
-        }
-        return true;
-    }
-    IClientEngine** Engine() override { return &FEngine; }
-
-private:
-    IClientEngine* FEngine = nullptr;
-};
-
-std::string DemoDigest(uint32_t id)
-{
-    return QCryptographicHash::hash(QByteArray("pass") + QByteArray::number(id), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
-}
 
 // The first link of a kind in the member's private pane ("mic1:10003_<tick>").
 std::string FindLink(const THtmlChatView& view, const QString& pattern)
@@ -157,7 +127,7 @@ protected:
         parts.EngineLoader = [] { return std::make_unique<TInProcessEngineLoader>(); };
         auto* room = new TfrmRoom(Hall.get(), *Quenry, Hosting, parts);
         room->frameChatView->OnAlert = [] {};
-        room->AddRoomServer(Loopback, 0);
+        room->AddRoomServer(LoopbackIp4, 0);
         room->Enter(RoomId, id, false, Server.RoomPort, DemoDigest(id), "");
         return room;
     }

@@ -8,6 +8,7 @@
 #include "tests/client/app/ShellTestSupport.h"
 
 #include <QCryptographicHash>
+#include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -41,10 +42,33 @@ namespace {
 constexpr uint32_t Loopback = LoopbackIp4;
 constexpr uint32_t RoomId = 1001;
 
+// Notes each line the frame hands to the room's engine, then passes it on.
+class TNotingSendPolicy final : public IChatSendPolicy {
+public:
+    TNotingSendPolicy(IChatSendPolicy& room, std::string& sent) : FRoom(room), FSent(sent) {}
+    const TSessionRecord* Self() const override { return FRoom.Self(); }
+    const TRoomRecord* Room() const override { return FRoom.Room(); }
+    uint32_t SinceEntered() const override { return FRoom.SinceEntered(); }
+    std::optional<uint32_t> SinceLastLine() const override { return FRoom.SinceLastLine(); }
+    void LineAccepted() override { FRoom.LineAccepted(); }
+    int MaxLength() const override { return FRoom.MaxLength(); }
+    void Deliver(int64_t targetId, const std::string& targetName, bool whisper, bool autoReply,
+                 const std::string& html) override
+    {
+        FSent = html;
+        FRoom.Deliver(targetId, targetName, whisper, autoReply, html);
+    }
+
+private:
+    IChatSendPolicy& FRoom;
+    std::string& FSent;
+};
+
 struct TMember {
     TframeChatView* Frame = nullptr;
     QPointer<TfrmRoom> Window;
     std::string Sent;  // the last line the member's frame sent
+    std::unique_ptr<TNotingSendPolicy> Policy;
     bool Listed(uint32_t id) const { return Window && Window->UserList->FindUser(static_cast<int32_t>(id)); }
 };
 
@@ -73,13 +97,9 @@ protected:
         member.Window = new TfrmRoom(Hall.get(), *Quenry, Host, parts);
         member.Frame = member.Window->frameChatView;
         member.Frame->OnAlert = [] {};
-        // Notes each line on its way from the frame to the room's checks and the engine.
-        TSendChatEvent send = member.Frame->OnSendChat;
-        member.Frame->OnSendChat = [&member, send](int64_t id, const std::string& name, bool whisper, bool autoReply,
-                                                   const std::string& html) {
-            member.Sent = html;
-            send(id, name, whisper, autoReply, html);
-        };
+        // Notes each line on its way from the frame's checks to the engine.
+        member.Policy = std::make_unique<TNotingSendPolicy>(member.Window->ChatActions(), member.Sent);
+        member.Frame->SetSendPolicy(member.Policy.get());
         member.Window->AddRoomServer(Loopback, 0);
         member.Window->SetReconnectInterval(300);
         member.Window->Enter(room, id, false, Server.RoomPort, DemoDigest(id), "");
@@ -94,7 +114,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
         Clock.Advance(1000);  // one line per 300 ms
         member.Sent.clear();
-        member.Window->ChatActions().SendAction();
+        member.Frame->SendTypedLine();
         ASSERT_FALSE(member.Sent.empty());
     }
 
@@ -167,7 +187,7 @@ TEST_F(RoomEndToEndTest, TwoWindowsChatAndSeeEachOtherArriveAndLeave)
     // A whisper from A to B reaches B's private pane as a line to B.
     {
         A.Frame->AddTarget(10003, nameB);
-        A.Frame->ckStealthily()->setChecked(true);
+        A.Frame->SetWhisper(true);
         const int shown = B.Frame->hcvPrivate()->AppendedCount();
         Type(A, [](THtmlChatEdit& edit) { edit.SetText(G("悄悄话")); });
         const auto build = [&] {
@@ -222,7 +242,7 @@ TEST_F(RoomEndToEndTest, AnOutageLosesNoLineAndBothWindowsComeBackPromptly)
     Clock.Advance(1000);
     A.Sent.clear();
     const int echoes = A.Frame->hcvPrivate()->AppendedCount();
-    edit.OnEnterChat(&edit);
+    edit.OnEnterKey(&edit);
     EXPECT_TRUE(A.Sent.empty());
     ASSERT_EQ(A.Frame->hcvPrivate()->AppendedCount(), echoes + 1);
     EXPECT_EQ(Lines(*A.Frame->hcvPrivate()).back(),
@@ -250,7 +270,7 @@ TEST_F(RoomEndToEndTest, AnOutageLosesNoLineAndBothWindowsComeBackPromptly)
     EXPECT_GT(edit.TextLength(), 0);
     const int shown = B.Frame->hcvPublic()->AppendedCount();
     Clock.Advance(1000);
-    edit.OnEnterChat(&edit);
+    edit.OnEnterKey(&edit);
     ASSERT_NE(A.Sent.find(typed), std::string::npos) << A.Sent;
     EXPECT_EQ(edit.TextLength(), 0);
     ASSERT_TRUE(WaitUntil([&] { return B.Frame->hcvPublic()->AppendedCount() > shown; }));
@@ -272,7 +292,7 @@ TEST_F(RoomEndToEndTest, ALoudspeakerLineReachesEveryRoomWindow)
         << Server.Output().toStdString();
 
     // The chat frame's "小喇叭" opens the loudspeaker window for the VIP owner.
-    A.Frame->miLaba()->trigger();
+    A.Frame->findChild<QAction*>(QStringLiteral("miLaba"))->trigger();
     TfrmLaba* laba = A.Window->frmLaba();
     ASSERT_NE(laba, nullptr);
     EXPECT_TRUE(laba->isVisible());

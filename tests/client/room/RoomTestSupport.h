@@ -15,7 +15,7 @@
 #include "client/chat/HtmlChatView.h"
 #include "client/room/RoomEngineLoader.h"
 #include "client/room/RoomWindowInf.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "engine/ClientEngineInf.h"
 #include "shared/GbkText.h"
 

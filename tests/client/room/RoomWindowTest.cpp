@@ -222,7 +222,7 @@ TEST_F(RoomWindowTest, RoomEnteredShowsTheRoomAndTheMember)
     EXPECT_TRUE(std::find(Host.Hints.begin(), Host.Hints.end(), QStringLiteral("连接成功,正在加载数据...")) !=
                 Host.Hints.end());
     // The chat font of the member (the default without one).
-    EXPECT_EQ(Frame->frmFont()->FontText(), DefaultFontText());
+    EXPECT_EQ(Frame->FontText(), DefaultFontText());
     // A screen not wider than 1024 pixels (the test's): the window fills the work area
     // (as far as its smallest size allows).
     const QScreen* screen = Window->screen();
@@ -234,7 +234,7 @@ TEST_F(RoomWindowTest, RoomEnteredShowsTheRoomAndTheMember)
     // A second report (after a reconnection) sets up nothing again.
     Quenry->UserFonts.ChatFont = G("黑体,12,255,1,0,0");
     Sink().OnRoomEntered(G("欢乐聊天室").c_str(), "", 1001, 5000, 300, 1, 1010);
-    EXPECT_EQ(Frame->frmFont()->FontText(), DefaultFontText());
+    EXPECT_EQ(Frame->FontText(), DefaultFontText());
 }
 
 TEST_F(RoomWindowTest, TheOwnersSettingsButtonIsForOwnerRoles)

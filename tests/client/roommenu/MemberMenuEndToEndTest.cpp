@@ -47,7 +47,7 @@ TEST_F(MemberMenuEndToEndTest, AnOwnerManagesTheRoomFromTheMemberMenu)
     edit.SetText(G("还能说话吗"));
     ASSERT_TRUE(WaitUntil([&] { return edit.Idle(); }));
     const int privateLines = banned->frameChatView->hcvPrivate()->AppendedCount();
-    banned->ChatActions().SendAction();
+    banned->frameChatView->SendTypedLine();
     ASSERT_TRUE(WaitUntil([&] { return banned->frameChatView->hcvPrivate()->AppendedCount() > privateLines; }));
     EXPECT_NE(Lines(*banned->frameChatView->hcvPrivate()).back().find(FrameText(TFrameText::ChatBanned)),
               std::string::npos);

@@ -20,7 +20,7 @@
 #include "client/chat/HtmlChatView.h"
 #include "client/context/Quenry.h"
 #include "client/room/RoomForm.h"
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
 #include "shared/FormatInfo.h"
 #include "tests/client/room/RoomTestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Gifts, balances, seals and the small events.
 #include "tests/engine/handlers/HandlerFixture.h"
 
-#include "engine/DayTime.h"
+#include "protocol/DayTime.h"
 #include "shared/ConstUtils.h"
 #include "shared/FormatString.h"
 

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ChatData.h"
-#include "engine/FrameWriter.h"
+#include "protocol/ChatData.h"
+#include "protocol/FrameWriter.h"
 #include "engine/GiftManager.h"
 #include "engine/MessageHandler.h"
-#include "engine/ServerFrames.h"
+#include "protocol/ServerFrames.h"
 #include "engine/SoundPlayer.h"
 #include "engine/UserManager.h"
 #include "shared/APIUtils.h"

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "engine/FrameBuilder.h"
-#include "engine/FrameReader.h"
+#include "protocol/FrameBuilder.h"
+#include "protocol/FrameReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The room's state, settings and texts, the members present and the text traffic.
 #include "tests/engine/handlers/HandlerFixture.h"
 
-#include "engine/DayTime.h"
+#include "protocol/DayTime.h"
 
 namespace {
 

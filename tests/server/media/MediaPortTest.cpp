@@ -4,7 +4,7 @@
 #include "tests/server/QtTestApp.h"
 #include "tests/server/ServerFixture.h"
 
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 
 #include <QUdpSocket>
 

@@ -1,7 +1,7 @@
 // Members enter a real devserver through the room protocol, then talk to its media relay from
 // UDP sockets on loopback with JOINs built from their entry replies.
-#include "engine/ChatFrames.h"
-#include "engine/FrameBuilder.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameBuilder.h"
 #include "protocol/MediaControl.h"
 #include "tests/server/QtTestApp.h"
 #include "tests/server/ServerFixture.h"

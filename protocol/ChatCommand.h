@@ -2,43 +2,12 @@
 // incoming and outgoing length checks and the frame-type table are all generated
 // from it, so a code cannot be added in one place and forgotten in another.
 //
-// X(Name, Code, OutSize, InSize, Tail)
-//   OutSize: exact size of the frame the client sends (its fixed part when it ends
-//            in a variable tail), -1 when the client never sends it.
-//   InSize:  fixed part the client reads of a received frame, -1 when the client
-//            never receives it, 0 for codes that are received and ignored.
-//   Tail:    what follows the fixed part. No command has a tail in both
-//            directions, so the one column serves the direction that has it.
-//            CountedTextTail(at[, trailer]): uint32 n at `at`, then n bytes of
-//              text right after it, then `trailer` zero bytes (part of the size).
-//            ByteTextTail(at): one length byte at `at`, then that many bytes.
-//            RecordsTail(at, size): int32 count at `at`, then count records of
-//              `size` bytes each.
+// The rows have the form FrameList.h describes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-enum class TFrameTailKind : uint8_t { None, CountedText, ByteText, Records };
-
-struct TFrameTail {
-    TFrameTailKind Kind = TFrameTailKind::None;
-    uint16_t Offset = 0;      // of the count or length field
-    uint16_t RecordSize = 0;  // Records only
-    uint16_t Trailer = 0;     // zero bytes after a counted text (included in the fixed size)
-};
-
-constexpr TFrameTail NoTail() { return {}; }
-constexpr TFrameTail CountedTextTail(uint16_t countAt, uint16_t trailer = 0)
-{
-    return {TFrameTailKind::CountedText, countAt, 0, trailer};
-}
-constexpr TFrameTail ByteTextTail(uint16_t lengthAt) { return {TFrameTailKind::ByteText, lengthAt, 0, 0}; }
-constexpr TFrameTail RecordsTail(uint16_t countAt, uint16_t recordSize)
-{
-    return {TFrameTailKind::Records, countAt, recordSize, 0};
-}
+#include "protocol/FrameList.h"
 
 #define SOLVANE_CHAT_COMMANDS(X)                                       \
     X(KeepAlive,           0x111A,  28,  -1, NoTail())                 \
@@ -129,27 +98,13 @@ constexpr TFrameTail RecordsTail(uint16_t countAt, uint16_t recordSize)
     X(GiftThanks,          0x11AF,  -1, 129, NoTail())                 \
     X(WindowShake,         0x11B0,  92,  56, NoTail())
 
-constexpr uint32_t ChatMagic = 5049;
-
 enum class TChatCommand : uint32_t {
 #define SOLVANE_ENUM_ITEM(Name, Code, Out, In, Tail) Name = Code,
     SOLVANE_CHAT_COMMANDS(SOLVANE_ENUM_ITEM)
 #undef SOLVANE_ENUM_ITEM
 };
 
-// One row of the list, for code that needs sizes at run time or compile time.
-struct TChatCommandInfo {
-    TChatCommand Command;
-    std::string_view Name;
-    int OutSize;
-    int InSize;
-    TFrameTail Tail;
-
-    constexpr uint32_t Code() const { return static_cast<uint32_t>(Command); }
-    constexpr bool Sent() const { return OutSize > 0; }
-    constexpr bool Received() const { return InSize > 0; }
-    constexpr bool Ignored() const { return InSize == 0; }
-};
+using TChatCommandInfo = TCommandInfo<TChatCommand>;
 
 inline constexpr TChatCommandInfo ChatCommands[] = {
 #define SOLVANE_INFO_ITEM(Name, Code, Out, In, Tail) {TChatCommand::Name, #Name, Out, In, Tail},
@@ -157,36 +112,15 @@ inline constexpr TChatCommandInfo ChatCommands[] = {
 #undef SOLVANE_INFO_ITEM
 };
 
-namespace chat_command_detail {
-constexpr bool SortedAndConsistent()
-{
-    for (std::size_t i = 0; i < std::size(ChatCommands); ++i) {
-        const TChatCommandInfo& c = ChatCommands[i];
-        if (i > 0 && ChatCommands[i - 1].Code() >= c.Code()) return false;
-        // A tail belongs to exactly one direction.
-        if (c.Tail.Kind != TFrameTailKind::None && (c.OutSize > 0) == (c.InSize > 0)) return false;
-    }
-    return true;
-}
-}  // namespace chat_command_detail
-static_assert(chat_command_detail::SortedAndConsistent(), "command list must be sorted, one tail direction");
+template <>
+struct TCommandList<TChatCommand> {
+    static constexpr const auto& Rows = ChatCommands;
+};
+static_assert(frame_list_detail::SortedAndConsistent(ChatCommands), "command list must be sorted, one tail direction");
 
 // The row of a code, nullptr for codes outside the list.
-constexpr const TChatCommandInfo* FindChatCommand(uint32_t code)
-{
-    std::size_t lo = 0, hi = std::size(ChatCommands);
-    while (lo < hi) {
-        std::size_t mid = lo + (hi - lo) / 2;
-        uint32_t c = ChatCommands[mid].Code();
-        if (c == code) return &ChatCommands[mid];
-        if (c < code) lo = mid + 1; else hi = mid;
-    }
-    return nullptr;
-}
-constexpr const TChatCommandInfo& ChatCommandInfo(TChatCommand command)
-{
-    return *FindChatCommand(static_cast<uint32_t>(command));
-}
+constexpr const TChatCommandInfo* FindChatCommand(uint32_t code) { return FindCommand<TChatCommand>(code); }
+constexpr const TChatCommandInfo& ChatCommandInfo(TChatCommand command) { return CommandInfo(command); }
 
 // Name of a command code for logs; "Unknown" for codes outside the list.
 const char* ChatCommandName(uint32_t code);

@@ -1,4 +1,4 @@
-#include "engine/DayTime.h"
+#include "protocol/DayTime.h"
 
 #include <cmath>
 #include <ctime>

@@ -11,39 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
-#include "engine/ChatCommand.h"
-#include "engine/ChatData.h"
-
-enum class TFrameDirection : uint8_t {
-    Out,  // client to server
-    In,   // server to client
-};
-
-// The frame type of a command in one direction; void when that direction has none.
-template <TChatCommand C, TFrameDirection D>
-struct TFrameOf {
-    using Type = void;
-};
+#include "protocol/ChatCommand.h"
+#include "protocol/ChatData.h"
 
 #define SOLVANE_FRAME_IDENTITY(Cmd, Dir)                          \
     static constexpr TChatCommand Command = TChatCommand::Cmd;    \
     static constexpr TFrameDirection Direction = TFrameDirection::Dir;
 
-#define SOLVANE_REGISTER_FRAME(T)                                 \
-    template <>                                                   \
-    struct TFrameOf<T::Command, T::Direction> {                   \
-        using Type = T;                                           \
-    };
-
 #pragma pack(push, 1)
 
 // ---------------------------------------------------------------- headers
-
-struct TFrameHeader {
-    uint32_t Magic;    // ChatMagic in frames the client sends; not checked on receipt
-    uint32_t Command;  // TChatCommand
-};
 
 // Standard request header, bytes 0..27.
 struct TStdRequestHeader {
@@ -979,78 +958,17 @@ SOLVANE_REGISTER_FRAME(TSystemNoticeFrame)
 SOLVANE_REGISTER_FRAME(TGiftThanksFrame)
 SOLVANE_REGISTER_FRAME(TWindowShakeInFrame)
 
-#undef SOLVANE_REGISTER_FRAME
+SOLVANE_DEFINE_FRAME_VISITOR(TChatCommand, SOLVANE_CHAT_COMMANDS)
+SOLVANE_CHECK_FRAMES(TChatCommand, SOLVANE_CHAT_COMMANDS)
 
-// Frames that end in a text tail (counted or length-byte) or in records.
-template <class T>
-concept CTextTailFrame = requires(T t) { t.TextLength; };
-
-template <class T>
-concept CRecordsFrame = requires(T t) {
-    typename T::TRecord;
-    t.Count;
-};
-
-// Calls f(std::type_identity<T>{}) with the frame type of a code in direction D.
-// Returns false (and calls nothing) for unknown codes, ignored codes and codes
-// that do not travel in that direction.
+// Calls f(std::type_identity<T>{}) with the frame type of a room code in
+// direction D. Returns false (and calls nothing) for unknown codes, ignored
+// codes and codes that do not travel in that direction.
 template <TFrameDirection D, class F>
 bool VisitFrameType(uint32_t code, F&& f)
 {
-    switch (code) {
-#define SOLVANE_VISIT_ITEM(Name, Code, OutSize, InSize, Tail)             \
-    case Code: {                                                          \
-        using T = typename TFrameOf<TChatCommand::Name, D>::Type;         \
-        if constexpr (std::is_void_v<T>) {                                \
-            return false;                                                 \
-        } else {                                                          \
-            f(std::type_identity<T>{});                                   \
-            return true;                                                  \
-        }                                                                 \
-    }
-        SOLVANE_CHAT_COMMANDS(SOLVANE_VISIT_ITEM)
-#undef SOLVANE_VISIT_ITEM
-    default:
-        return false;
-    }
+    return TFrameVisitor<TChatCommand>::Visit<D>(code, std::forward<F>(f));
 }
-
-// ---------------------------------------------------------------- checks against the list
-
-namespace chat_frames_detail {
-template <class T, int Size, TFrameTail Tail>
-constexpr bool MatchesList()
-{
-    if constexpr (std::is_void_v<T>) {
-        return Size <= 0;
-    } else if constexpr (Tail.Kind == TFrameTailKind::CountedText) {
-        return sizeof(T) + Tail.Trailer == static_cast<std::size_t>(Size) &&
-               offsetof(T, TextLength) == Tail.Offset && sizeof(T::TextLength) == 4 &&
-               Tail.Offset + 4u == sizeof(T);
-    } else if constexpr (Tail.Kind == TFrameTailKind::ByteText) {
-        return sizeof(T) == static_cast<std::size_t>(Size) && offsetof(T, TextLength) == Tail.Offset &&
-               sizeof(T::TextLength) == 1 && Tail.Offset + 1u == sizeof(T);
-    } else if constexpr (Tail.Kind == TFrameTailKind::Records) {
-        return sizeof(T) == static_cast<std::size_t>(Size) && offsetof(T, Count) == Tail.Offset &&
-               sizeof(T::Count) == 4 && Tail.Offset + 4u == sizeof(T) &&
-               sizeof(typename T::TRecord) == Tail.RecordSize;
-    } else {
-        return sizeof(T) == static_cast<std::size_t>(Size);
-    }
-}
-}  // namespace chat_frames_detail
-
-// Each command has a frame type exactly where the list gives it a size, and the
-// type's size and tail fields are the list's.
-#define SOLVANE_CHECK_FRAME_ITEM(Name, Code, OutSize, InSize, Tail)                                           \
-    static_assert(chat_frames_detail::MatchesList<TFrameOf<TChatCommand::Name, TFrameDirection::Out>::Type,  \
-                                                  OutSize, Tail>(),                                            \
-                  #Name ": client frame does not match the command list");                                   \
-    static_assert(chat_frames_detail::MatchesList<TFrameOf<TChatCommand::Name, TFrameDirection::In>::Type,   \
-                                                  InSize, Tail>(),                                             \
-                  #Name ": server frame does not match the command list");
-SOLVANE_CHAT_COMMANDS(SOLVANE_CHECK_FRAME_ITEM)
-#undef SOLVANE_CHECK_FRAME_ITEM
 
 // ---------------------------------------------------------------- offsets
 

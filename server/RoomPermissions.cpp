@@ -1,4 +1,4 @@
-#include "server/RoomRules.h"
+#include "server/RoomPermissions.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "server/HallListDocument.h"
+#include "server/HallListWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

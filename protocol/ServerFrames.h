@@ -12,8 +12,9 @@
 #include <span>
 #include <string_view>
 
-#include "engine/ChatData.h"
-#include "engine/FrameWriter.h"
+#include "protocol/ChatData.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameWriter.h"
 
 TFrameBytes BuildKeepAliveAck();
 TFrameBytes BuildEnterRoomReply(uint32_t sessionToken, std::string_view refusal, const TRoomRecord& room,

@@ -1,4 +1,5 @@
-// Composes one frame of a type from ChatFrames.h: the fixed part starts
+// Composes one frame of a type of a command list (the room frames of
+// ChatFrames.h, the login and bank frames of LoginFrames.h): the fixed part starts
 // zero-filled with magic and command written, the caller sets Fields, then adds
 // the tail (text or records) and takes the bytes. Used by the client's request
 // builders and by the server side; tests may overwrite a length or count field
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ChatFrames.h"
+#include "protocol/FrameList.h"
 
 using TFrameBytes = std::vector<uint8_t>;
 
@@ -74,7 +75,7 @@ public:
 
     TFrameBytes Bytes() const
     {
-        constexpr std::size_t trailer = ChatCommandInfo(T::Command).Tail.Trailer;
+        constexpr std::size_t trailer = CommandInfo(T::Command).Tail.Trailer;
         TFrameBytes out(sizeof(T) + FTail.size() + trailer, 0);
         std::memcpy(out.data(), &Fields, sizeof(T));
         // Only frames with a tail can have one (and GCC then sees no copy past a fixed-size frame).

@@ -1,4 +1,4 @@
-#include "engine/FrameBuilder.h"
+#include "protocol/FrameBuilder.h"
 
 namespace {
 

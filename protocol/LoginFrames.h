@@ -1,7 +1,9 @@
 // Frames of the login exchange (version query, login) and of the bank
 // exchange. They travel over the same transport as the room protocol and carry
 // the same marker, but they are not room commands: the hall and the bank window
-// speak them to the login server, and the reference server answers them.
+// speak them to the login server, and the reference server answers them. Their
+// list has the form FrameList.h describes and goes through the same writer
+// (TFrameWriter) and reader (CheckFrame, ReadFrame) as the room frames.
 //
 // Every struct is the exact frame: packed, little-endian, each size and offset
 // checked below. Client frames have an exact length; server frames are read
@@ -10,27 +12,44 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "engine/ChatData.h"
+#include "protocol/ChatData.h"
+#include "protocol/FrameList.h"
+#include "protocol/FrameReader.h"
+#include "protocol/FrameWriter.h"
 
-constexpr uint32_t LoginMagic = 5049;  // the room protocol's marker
+#define SOLVANE_LOGIN_COMMANDS(X)                       \
+    X(VersionQuery,  4374,  18,  -1, NoTail())          \
+    X(VersionReply,  4375,  -1,  30, NoTail())          \
+    X(LoginRequest,  4386, 153,  -1, NoTail())          \
+    X(LoginReply,    4387,  -1, 648, NoTail())          \
+    X(BankRequest,   4523,  64,  -1, NoTail())          \
+    X(BankReply,     4524,  -1, 133, NoTail())
+
+constexpr uint32_t LoginMagic = ChatMagic;  // the room protocol's marker
 
 enum class TLoginCommand : uint32_t {
-    VersionQuery = 4374,
-    VersionReply = 4375,
-    LoginRequest = 4386,
-    LoginReply = 4387,
-    BankRequest = 4523,
-    BankReply = 4524,
+#define SOLVANE_ENUM_ITEM(Name, Code, Out, In, Tail) Name = Code,
+    SOLVANE_LOGIN_COMMANDS(SOLVANE_ENUM_ITEM)
+#undef SOLVANE_ENUM_ITEM
 };
 
-enum class TLoginFrameDirection : uint8_t {
-    Out,  // client to server: exact length, marker checked
-    In,   // server to client: at least the fixed part
+using TLoginCommandInfo = TCommandInfo<TLoginCommand>;
+
+inline constexpr TLoginCommandInfo LoginCommands[] = {
+#define SOLVANE_INFO_ITEM(Name, Code, Out, In, Tail) {TLoginCommand::Name, #Name, Out, In, Tail},
+    SOLVANE_LOGIN_COMMANDS(SOLVANE_INFO_ITEM)
+#undef SOLVANE_INFO_ITEM
 };
+
+template <>
+struct TCommandList<TLoginCommand> {
+    static constexpr const auto& Rows = LoginCommands;
+};
+static_assert(frame_list_detail::SortedAndConsistent(LoginCommands), "login list must be sorted, one tail direction");
 
 // Sign in by member number or by account name.
 enum class TLoginKind : uint16_t {
@@ -48,19 +67,14 @@ constexpr int LoginRoomServerCount = 20;
 
 #define SOLVANE_LOGIN_FRAME(Cmd, Dir)                                        \
     static constexpr TLoginCommand Command = TLoginCommand::Cmd;             \
-    static constexpr TLoginFrameDirection Direction = TLoginFrameDirection::Dir;
+    static constexpr TFrameDirection Direction = TFrameDirection::Dir;
 
 #pragma pack(push, 1)
-
-struct TLoginFrameHeader {
-    uint32_t Magic;
-    uint32_t Command;
-};
 
 // Sent right after connecting. It has no room-protocol request header.
 struct TVersionQueryFrame {
     SOLVANE_LOGIN_FRAME(VersionQuery, Out)
-    TLoginFrameHeader Frame;
+    TFrameHeader Frame;
     uint32_t ServerIp;      // the login server connected to, first octet at the lowest address
     uint16_t ServerPort;
     uint32_t MemberNumber;  // the account box as a number, 0 when it is not one
@@ -68,7 +82,7 @@ struct TVersionQueryFrame {
 
 struct TVersionReplyFrame {
     SOLVANE_LOGIN_FRAME(VersionReply, In)
-    TLoginFrameHeader Frame;
+    TFrameHeader Frame;
     uint8_t Reserved8[10];
     uint32_t Stored;           // kept by the client, not used
     uint8_t Reserved22[4];
@@ -77,7 +91,7 @@ struct TVersionReplyFrame {
 
 struct TLoginRequestFrame {
     SOLVANE_LOGIN_FRAME(LoginRequest, Out)
-    TLoginFrameHeader Frame;
+    TFrameHeader Frame;
     uint32_t Zero8;
     uint16_t Zero12;
     uint8_t Zero14[6];
@@ -93,7 +107,7 @@ struct TLoginRequestFrame {
 
 struct TLoginReplyFrame {
     SOLVANE_LOGIN_FRAME(LoginReply, In)
-    TLoginFrameHeader Frame;
+    TFrameHeader Frame;
     uint8_t Reserved8[12];
     uint32_t MemberNumber;
     TShortString<151> ErrorText;  // empty on success
@@ -112,7 +126,7 @@ struct TLoginReplyFrame {
 
 struct TBankRequestFrame {
     SOLVANE_LOGIN_FRAME(BankRequest, Out)
-    TLoginFrameHeader Frame;
+    TFrameHeader Frame;
     uint8_t Zero8[12];
     uint32_t UserId;
     TShortString<33> PasswordDigest;
@@ -122,7 +136,7 @@ struct TBankRequestFrame {
 
 struct TBankReplyFrame {
     SOLVANE_LOGIN_FRAME(BankReply, In)
-    TLoginFrameHeader Frame;
+    TFrameHeader Frame;
     uint8_t Reserved8[16];
     TShortString<100> Text;  // empty on success
     int32_t CarriedCoins;
@@ -133,7 +147,23 @@ struct TBankReplyFrame {
 
 #undef SOLVANE_LOGIN_FRAME
 
-static_assert(sizeof(TLoginFrameHeader) == 8);
+SOLVANE_REGISTER_FRAME(TVersionQueryFrame)
+SOLVANE_REGISTER_FRAME(TVersionReplyFrame)
+SOLVANE_REGISTER_FRAME(TLoginRequestFrame)
+SOLVANE_REGISTER_FRAME(TLoginReplyFrame)
+SOLVANE_REGISTER_FRAME(TBankRequestFrame)
+SOLVANE_REGISTER_FRAME(TBankReplyFrame)
+
+SOLVANE_DEFINE_FRAME_VISITOR(TLoginCommand, SOLVANE_LOGIN_COMMANDS)
+SOLVANE_CHECK_FRAMES(TLoginCommand, SOLVANE_LOGIN_COMMANDS)
+
+// Calls f(std::type_identity<T>{}) with the frame type of a login or bank code
+// in direction D; false (and nothing called) for other codes.
+template <TFrameDirection D, class F>
+bool VisitLoginFrameType(uint32_t code, F&& f)
+{
+    return TFrameVisitor<TLoginCommand>::Visit<D>(code, std::forward<F>(f));
+}
 
 static_assert(sizeof(TVersionQueryFrame) == 18);
 static_assert(offsetof(TVersionQueryFrame, ServerIp) == 8);
@@ -185,32 +215,15 @@ static_assert(offsetof(TBankReplyFrame, BankCoins) == 129);
 // ---------------------------------------------------------------- reading
 
 // The command at offset 4; 0 for frames shorter than 8 bytes.
-inline uint32_t LoginFrameCode(const uint8_t* data, std::size_t len)
-{
-    if (!data || len < sizeof(TLoginFrameHeader)) return 0;
-    uint32_t code;
-    std::memcpy(&code, data + 4, sizeof code);
-    return code;
-}
+inline uint32_t LoginFrameCode(const uint8_t* data, std::size_t len) { return FrameCode(data, len); }
 
-// The frame as its record, or nullptr when it is not one. A client frame must
+// The frame as its record, or false when it is not one. A client frame must
 // have T's exact size and the marker; a server frame at least T's size. The
-// command must be T's. The frame is copied out, so the buffer's alignment and
-// lifetime do not matter.
+// command must be T's.
 template <class T>
 bool ReadLoginFrame(const uint8_t* data, std::size_t len, T& out)
 {
-    if (LoginFrameCode(data, len) != static_cast<uint32_t>(T::Command)) return false;
-    if constexpr (T::Direction == TLoginFrameDirection::Out) {
-        if (len != sizeof(T)) return false;
-        uint32_t magic;
-        std::memcpy(&magic, data, sizeof magic);
-        if (magic != LoginMagic) return false;
-    } else {
-        if (len < sizeof(T)) return false;
-    }
-    std::memcpy(&out, data, sizeof(T));
-    return true;
+    return ReadFrame(data, len, out);
 }
 
 // ---------------------------------------------------------------- writing
@@ -219,82 +232,35 @@ bool ReadLoginFrame(const uint8_t* data, std::size_t len, T& out)
 template <class T>
 T NewLoginFrame()
 {
-    T f;
-    std::memset(&f, 0, sizeof f);
-    f.Frame.Magic = LoginMagic;
-    f.Frame.Command = static_cast<uint32_t>(T::Command);
-    return f;
+    return TFrameWriter<T>().Fields;
 }
 
 template <class T>
 std::vector<uint8_t> LoginFrameBytes(const T& f)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(&f);
-    return {p, p + sizeof(T)};
+    TFrameWriter<T> writer;
+    writer.Fields = f;
+    return writer.Bytes();
 }
 
-inline std::vector<uint8_t> BuildVersionQuery(uint32_t serverIp, uint16_t serverPort, uint32_t memberNumber)
-{
-    auto f = NewLoginFrame<TVersionQueryFrame>();
-    f.ServerIp = serverIp;
-    f.ServerPort = serverPort;
-    f.MemberNumber = memberNumber;
-    return LoginFrameBytes(f);
-}
+std::vector<uint8_t> BuildVersionQuery(uint32_t serverIp, uint16_t serverPort, uint32_t memberNumber);
 
 // kind ByName: accountName is cut to 31 bytes and memberNumber should be 0;
 // kind ByNumber: the name should be empty. Texts longer than their field are cut.
-inline std::vector<uint8_t> BuildLoginRequest(TLoginKind kind, uint32_t memberNumber, std::string_view accountName,
-                                              uint32_t tick, std::string_view passwordDigest,
-                                              std::string_view password, std::string_view macAddress)
-{
-    auto f = NewLoginFrame<TLoginRequestFrame>();
-    f.Kind = static_cast<uint16_t>(kind);
-    f.MemberNumber = memberNumber;
-    f.AccountName.Assign(accountName);
-    f.Tick = tick;
-    f.PasswordDigest.Assign(passwordDigest);
-    f.Password.Assign(password);
-    f.MacAddress.Assign(macAddress);
-    return LoginFrameBytes(f);
-}
+std::vector<uint8_t> BuildLoginRequest(TLoginKind kind, uint32_t memberNumber, std::string_view accountName,
+                                       uint32_t tick, std::string_view passwordDigest, std::string_view password,
+                                       std::string_view macAddress);
 
-inline std::vector<uint8_t> BuildBankRequest(uint32_t userId, std::string_view passwordDigest,
-                                             TBankOperation operation, int32_t amount)
-{
-    auto f = NewLoginFrame<TBankRequestFrame>();
-    f.UserId = userId;
-    f.PasswordDigest.Assign(passwordDigest);
-    f.Operation = static_cast<uint16_t>(operation);
-    f.Amount = amount;
-    return LoginFrameBytes(f);
-}
+std::vector<uint8_t> BuildBankRequest(uint32_t userId, std::string_view passwordDigest, TBankOperation operation,
+                                      int32_t amount);
 
 // Server side.
-inline std::vector<uint8_t> BuildVersionReply(uint32_t stored, uint32_t requiredVersion)
-{
-    auto f = NewLoginFrame<TVersionReplyFrame>();
-    f.Stored = stored;
-    f.RequiredVersion = requiredVersion;
-    return LoginFrameBytes(f);
-}
+std::vector<uint8_t> BuildVersionReply(uint32_t stored, uint32_t requiredVersion);
 
 // A refused sign-in: only the error text is set.
-inline std::vector<uint8_t> BuildLoginRefusal(std::string_view errorText)
-{
-    auto f = NewLoginFrame<TLoginReplyFrame>();
-    f.ErrorText.Assign(errorText);
-    return LoginFrameBytes(f);
-}
+std::vector<uint8_t> BuildLoginRefusal(std::string_view errorText);
 
-inline std::vector<uint8_t> BuildBankReply(std::string_view text, int32_t carriedCoins, int32_t bankCoins)
-{
-    auto f = NewLoginFrame<TBankReplyFrame>();
-    f.Text.Assign(text);
-    f.CarriedCoins = carriedCoins;
-    f.BankCoins = bankCoins;
-    return LoginFrameBytes(f);
-}
+std::vector<uint8_t> BuildBankReply(std::string_view text, int32_t carriedCoins, int32_t bankCoins);
 
 // The version as the exchange carries it: a<<24 | b<<16 | c<<8 | d.
 constexpr uint32_t PackVersion(uint32_t a, uint32_t b, uint32_t c, uint32_t d)

@@ -1,4 +1,4 @@
-#include "engine/ChatCommand.h"
+#include "protocol/ChatCommand.h"
 
 namespace {
 // NUL-terminated copies of the names, generated from the same list.

@@ -11,9 +11,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-#include "engine/ChatData.h"
-#include "engine/ChatFrames.h"
+#include "protocol/ChatData.h"
+#include "protocol/ChatFrames.h"
 
 enum class TFrameStatus : uint8_t {
     Accepted,  // long enough for its fixed part and its tail: may be read
@@ -22,14 +23,27 @@ enum class TFrameStatus : uint8_t {
     Rejected,  // too short, or a count or text runs past the end
 };
 
-struct TFrameCheck {
+template <class C>
+struct TFrameCheckOf {
     TFrameStatus Status = TFrameStatus::Rejected;
-    uint32_t Code = 0;                       // the command at offset 4; 0 when there is none
-    const TChatCommandInfo* Info = nullptr;  // the command's row when the code is in the list
-    std::string Reason;                      // for the log; empty when accepted
+    uint32_t Code = 0;                      // the command at offset 4; 0 when there is none
+    const TCommandInfo<C>* Info = nullptr;  // the command's row when the code is in the list
+    std::string Reason;                     // for the log; empty when accepted
 
     bool Accepted() const { return Status == TFrameStatus::Accepted; }
 };
+using TFrameCheck = TFrameCheckOf<TChatCommand>;
+
+// Checks a frame against its row of a list (nullptr: the code is not in it) in
+// direction dir: a frame from the server (In) may be longer than needed (the
+// extra bytes are not read) and its magic is not checked; a frame from a client
+// (Out) must carry ChatMagic and have the exact length.
+TFrameStatus CheckFrameAgainst(const TFrameRow* row, const uint8_t* data, std::size_t len, TFrameDirection dir,
+                               std::string& reason);
+
+// The same for a frame of list C.
+template <class C>
+TFrameCheckOf<C> CheckFrame(const uint8_t* data, std::size_t len, TFrameDirection dir);
 
 // A frame from the server. Longer frames than needed are accepted (the extra
 // bytes are not read); the magic is not checked.
@@ -52,6 +66,30 @@ template <class T>
 const T* FrameAs(const uint8_t* data, std::size_t len)
 {
     return FrameAs<T>(const_cast<uint8_t*>(data), len);
+}
+
+template <class C>
+TFrameCheckOf<C> CheckFrame(const uint8_t* data, std::size_t len, TFrameDirection dir)
+{
+    TFrameCheckOf<C> r;
+    r.Code = FrameCode(data, len);
+    r.Info = FindCommand<C>(r.Code);
+    const TFrameRow row = r.Info ? r.Info->Row() : TFrameRow{};
+    r.Status = CheckFrameAgainst(r.Info ? &row : nullptr, data, len, dir, r.Reason);
+    return r;
+}
+
+// Copies a frame of type T out of a buffer when CheckFrame accepts it in T's
+// direction and it carries T's command; false (out untouched) otherwise. The
+// buffer's alignment and lifetime do not matter.
+template <class T>
+bool ReadFrame(const uint8_t* data, std::size_t len, T& out)
+{
+    using C = std::remove_cv_t<decltype(T::Command)>;
+    if (FrameCode(data, len) != static_cast<uint32_t>(T::Command)) return false;
+    if (!CheckFrame<C>(data, len, T::Direction).Accepted()) return false;
+    std::memcpy(&out, data, sizeof(T));
+    return true;
 }
 
 // The text tail (counted or length-byte) of a frame; empty when the command has

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/ChatData.h"
-#include "engine/FrameWriter.h"
+#include "protocol/ChatData.h"
+#include "protocol/ChatFrames.h"
+#include "protocol/FrameWriter.h"
 
 // The text a room-text area is sent as: up to its NUL, without leading and
 // trailing blanks and control characters.

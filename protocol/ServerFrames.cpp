@@ -1,4 +1,4 @@
-#include "engine/ServerFrames.h"
+#include "protocol/ServerFrames.h"
 
 TFrameBytes BuildKeepAliveAck() { return TFrameWriter<TKeepAliveAckFrame>().Bytes(); }
 

@@ -1,4 +1,4 @@
-#include "engine/FrameReader.h"
+#include "protocol/FrameReader.h"
 
 #include <cstdio>
 
@@ -25,9 +25,9 @@ std::string Hex(uint32_t v)
     return buf;
 }
 
-std::string Describe(const TChatCommandInfo& info)
+std::string Describe(const TFrameRow& info)
 {
-    return std::string(info.Name) + " (" + Hex(info.Code()) + ")";
+    return std::string(info.Name) + " (" + Hex(info.Code) + ")";
 }
 
 // Where a frame's tail lies. The fixed part (of `fixed` bytes) is known to be
@@ -39,7 +39,7 @@ struct TTail {
 };
 
 // Returns an empty text when the tail fits, else why not.
-std::string MeasureTail(const TChatCommandInfo& info, std::size_t fixed, const uint8_t* data, std::size_t len,
+std::string MeasureTail(const TFrameRow& info, std::size_t fixed, const uint8_t* data, std::size_t len,
                         TTail& tail)
 {
     const TFrameTail& t = info.Tail;
@@ -72,54 +72,6 @@ std::string MeasureTail(const TChatCommandInfo& info, std::size_t fixed, const u
     return "bad tail description";
 }
 
-TFrameCheck Check(const uint8_t* data, std::size_t len, TFrameDirection dir)
-{
-    TFrameCheck r;
-    if (!data || len < sizeof(TFrameHeader)) {
-        r.Reason = "frame of " + std::to_string(data ? len : 0) + " bytes is shorter than its 8-byte header";
-        return r;
-    }
-    r.Code = LoadU32(data + 4);
-    r.Info = FindChatCommand(r.Code);
-    if (!r.Info) {
-        r.Status = TFrameStatus::Unknown;
-        r.Reason = "unknown command " + Hex(r.Code);
-        return r;
-    }
-    const bool incoming = dir == TFrameDirection::In;
-    const int size = incoming ? r.Info->InSize : r.Info->OutSize;
-    if (incoming && size == 0) {
-        r.Status = TFrameStatus::Ignored;
-        r.Reason = "ignored command " + Describe(*r.Info);
-        return r;
-    }
-    if (size < 0) {
-        r.Status = TFrameStatus::Unknown;
-        r.Reason = Describe(*r.Info) + (incoming ? " is not a server command" : " is not a client command");
-        return r;
-    }
-    if (!incoming && LoadU32(data) != ChatMagic) {
-        r.Reason = Describe(*r.Info) + ": bad magic " + Hex(LoadU32(data));
-        return r;
-    }
-    const std::size_t fixed = static_cast<std::size_t>(size);
-    if (len < fixed) {
-        r.Reason = Describe(*r.Info) + ": " + std::to_string(len) + " bytes, shorter than its fixed part of " +
-                   std::to_string(fixed);
-        return r;
-    }
-    TTail tail;
-    r.Reason = MeasureTail(*r.Info, fixed, data, len, tail);
-    if (!r.Reason.empty()) return r;
-    if (!incoming && len != tail.End) {
-        r.Reason = Describe(*r.Info) + ": " + std::to_string(len) + " bytes, expected exactly " +
-                   std::to_string(tail.End);
-        return r;
-    }
-    r.Status = TFrameStatus::Accepted;
-    return r;
-}
-
 // The tail of a frame of a command that has one, without a reason text.
 bool FindTail(const uint8_t* data, std::size_t len, TFrameTailKind kind, const TChatCommandInfo*& info, TTail& tail)
 {
@@ -129,14 +81,62 @@ bool FindTail(const uint8_t* data, std::size_t len, TFrameTailKind kind, const T
     // A tail belongs to one direction only, so the larger size is its fixed part.
     const int size = info->InSize > info->OutSize ? info->InSize : info->OutSize;
     if (size <= 0 || len < static_cast<std::size_t>(size)) return false;
-    return MeasureTail(*info, static_cast<std::size_t>(size), data, len, tail).empty();
+    return MeasureTail(info->Row(), static_cast<std::size_t>(size), data, len, tail).empty();
 }
 
 }  // namespace
 
-TFrameCheck CheckIncomingFrame(const uint8_t* data, std::size_t len) { return Check(data, len, TFrameDirection::In); }
+TFrameStatus CheckFrameAgainst(const TFrameRow* row, const uint8_t* data, std::size_t len, TFrameDirection dir,
+                               std::string& reason)
+{
+    reason.clear();
+    if (!data || len < sizeof(TFrameHeader)) {
+        reason = "frame of " + std::to_string(data ? len : 0) + " bytes is shorter than its 8-byte header";
+        return TFrameStatus::Rejected;
+    }
+    if (!row) {
+        reason = "unknown command " + Hex(LoadU32(data + 4));
+        return TFrameStatus::Unknown;
+    }
+    const bool incoming = dir == TFrameDirection::In;
+    const int size = incoming ? row->InSize : row->OutSize;
+    if (incoming && size == 0) {
+        reason = "ignored command " + Describe(*row);
+        return TFrameStatus::Ignored;
+    }
+    if (size < 0) {
+        reason = Describe(*row) + (incoming ? " is not a server command" : " is not a client command");
+        return TFrameStatus::Unknown;
+    }
+    if (!incoming && LoadU32(data) != ChatMagic) {
+        reason = Describe(*row) + ": bad magic " + Hex(LoadU32(data));
+        return TFrameStatus::Rejected;
+    }
+    const std::size_t fixed = static_cast<std::size_t>(size);
+    if (len < fixed) {
+        reason = Describe(*row) + ": " + std::to_string(len) + " bytes, shorter than its fixed part of " +
+                 std::to_string(fixed);
+        return TFrameStatus::Rejected;
+    }
+    TTail tail;
+    reason = MeasureTail(*row, fixed, data, len, tail);
+    if (!reason.empty()) return TFrameStatus::Rejected;
+    if (!incoming && len != tail.End) {
+        reason = Describe(*row) + ": " + std::to_string(len) + " bytes, expected exactly " + std::to_string(tail.End);
+        return TFrameStatus::Rejected;
+    }
+    return TFrameStatus::Accepted;
+}
 
-TFrameCheck CheckOutgoingFrame(const uint8_t* data, std::size_t len) { return Check(data, len, TFrameDirection::Out); }
+TFrameCheck CheckIncomingFrame(const uint8_t* data, std::size_t len)
+{
+    return CheckFrame<TChatCommand>(data, len, TFrameDirection::In);
+}
+
+TFrameCheck CheckOutgoingFrame(const uint8_t* data, std::size_t len)
+{
+    return CheckFrame<TChatCommand>(data, len, TFrameDirection::Out);
+}
 
 uint32_t FrameCode(const uint8_t* data, std::size_t len)
 {
