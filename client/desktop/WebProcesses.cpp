@@ -6,7 +6,8 @@
 namespace {
 
 constexpr char SwitchesVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-constexpr const char* SharedRendererSwitches[] = {"--process-per-site", "--no-unsandboxed-zygote"};
+constexpr const char* SharedRendererSwitches[] = {"--process-per-site", "--no-unsandboxed-zygote",
+                                                 "--enable-low-end-device-mode"};
 
 } // namespace
 

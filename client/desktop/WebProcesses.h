@@ -2,6 +2,9 @@
 // they may share one renderer process: one page process per site instead of one per view,
 // still apart from the program. The zygote of the unsandboxed helpers is not kept either:
 // the few helpers it would serve (the GPU process, where there is one) start on their own.
+// The browser is also told to keep its memory low as on a small device: our pages are short
+// chat panes that need none of its caches for large sites (it saves a few MiB per window in
+// the page process and looks and runs the same).
 #pragma once
 
 #include <QByteArray>

@@ -34,15 +34,17 @@ TEST_P(WebProcessSwitches, AddsEachSwitchOnceAndKeepsTheOthers)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, WebProcessSwitches,
-    ::testing::Values(TSwitchCase{"", "--process-per-site --no-unsandboxed-zygote"},
-                      TSwitchCase{" --no-sandbox  --disable-gpu ",
-                                  "--no-sandbox  --disable-gpu --process-per-site --no-unsandboxed-zygote"},
-                      TSwitchCase{"--process-per-site", "--process-per-site --no-unsandboxed-zygote"},
-                      TSwitchCase{"--no-unsandboxed-zygote --process-per-site",
-                                  "--no-unsandboxed-zygote --process-per-site"},
-                      // A longer switch that merely starts like ours is another switch.
-                      TSwitchCase{"--process-per-site-x", "--process-per-site-x --process-per-site "
-                                                          "--no-unsandboxed-zygote"}));
+    ::testing::Values(
+        TSwitchCase{"", "--process-per-site --no-unsandboxed-zygote --enable-low-end-device-mode"},
+        TSwitchCase{" --no-sandbox  --disable-gpu ",
+                    "--no-sandbox  --disable-gpu --process-per-site --no-unsandboxed-zygote "
+                    "--enable-low-end-device-mode"},
+        TSwitchCase{"--process-per-site", "--process-per-site --no-unsandboxed-zygote --enable-low-end-device-mode"},
+        TSwitchCase{"--enable-low-end-device-mode --no-unsandboxed-zygote --process-per-site",
+                    "--enable-low-end-device-mode --no-unsandboxed-zygote --process-per-site"},
+        // A longer switch that merely starts like ours is another switch.
+        TSwitchCase{"--process-per-site-x", "--process-per-site-x --process-per-site --no-unsandboxed-zygote "
+                                            "--enable-low-end-device-mode"}));
 
 bool WaitUntil(const std::function<bool()>& condition)
 {
