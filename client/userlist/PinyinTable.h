@@ -1,5 +1,5 @@
 // The GBK-to-pinyin table, generated at build time from the Unihan readings
-// (scripts/gbk_pinyin_table.py). Index[lead - 0x81][trail - 0x40] is the
+// (tools/pinyin/gbk_pinyin_table.py). Index[lead - 0x81][trail - 0x40] is the
 // syllable's number in Syllables, 0 for a code without a reading.
 #pragma once
 
