@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "client/media/AVEngine.h"
 #include "client/media/MediaHub.h"
@@ -148,6 +149,7 @@ void TframeAVShow::BuildFrame()
     imgFlash->setObjectName(QStringLiteral("imgFlash"));
     imgFlash->setAlignment(Qt::AlignCenter);
     imgFlash->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imgFlash->installEventFilter(this);
     pnlSpectrum = new TSpectrumStrip(pnlVideoClient);
 
     pnlVideoTop = new QFrame(pnlVideoClient);
@@ -270,8 +272,11 @@ void TframeAVShow::SetPictures(const QByteArray& videoBack, const QByteArray& vi
     FWaitMovie = MovieOf(videoWait, this);
     imgVideoBack->setMovie(FBackMovie);
     imgFlash->setMovie(FWaitMovie);
-    if (FBackMovie) FBackMovie->start();
-    if (FWaitMovie) FWaitMovie->start();
+    for (auto [label, movie] : {std::pair{imgVideoBack, FBackMovie}, std::pair{imgFlash, FWaitMovie}}) {
+        if (!movie) continue;
+        movie->start();
+        movie->setPaused(!label->isVisible());
+    }
 }
 
 void TframeAVShow::ShowIdle()
@@ -523,6 +528,11 @@ void TframeAVShow::resizeEvent(QResizeEvent* event)
 
 bool TframeAVShow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A picture nobody sees is not animated: every slot would otherwise decode frames all evening.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        QMovie* movie = watched == imgFlash ? FWaitMovie : watched == imgVideoBack ? FBackMovie : nullptr;
+        if (movie && movie->state() != QMovie::NotRunning) movie->setPaused(event->type() == QEvent::Hide);
+    }
     const bool video = FEngine && watched == FEngine->View();
     if (event->type() == QEvent::MouseButtonRelease && watched == lblName) {
         if (!FDragging || (static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - FDragStart).manhattanLength() < 3)

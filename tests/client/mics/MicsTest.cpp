@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -26,6 +28,7 @@
 #include "client/mics/MicRules.h"
 #include "client/mics/PersonMicManage.h"
 #include "client/mics/PriMicMng.h"
+#include "shared/ProgramFolder.h"
 #include "tests/client/media/FakeRelay.h"
 #include "tests/client/media/MediaTestSupport.h"
 #include "tests/client/GuiTestSupport.h"
@@ -216,6 +219,31 @@ TEST_F(MicFrameTest, EmptyShowingAndClearedAgain)
     frame->FollowPointer({10, 10});
     EXPECT_TRUE(frame->pnlVideoTop->isHidden());
     EXPECT_EQ(chat.count(), 1);
+}
+
+TEST_F(MicFrameTest, TheWaitingPicturesAnimateOnlyWhileSeen)
+{
+    // Any animation of the program folder will do.
+    QFile gif(ProgramFolder() + QStringLiteral("VIPEmotions/16.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    const QByteArray animation = gif.readAll();
+    auto frame = Frame();
+    frame->SetPictures(animation, animation);
+    QMovie* back = frame->imgVideoBack->movie();
+    QMovie* wait = frame->imgFlash->movie();
+    ASSERT_TRUE(back && wait);
+    // The frame is not on screen yet: nothing decodes.
+    EXPECT_EQ(back->state(), QMovie::Paused);
+    EXPECT_EQ(wait->state(), QMovie::Paused);
+
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    // Empty slot: the background runs, the hidden waiting picture does not.
+    EXPECT_EQ(back->state(), QMovie::Running);
+    EXPECT_EQ(wait->state(), QMovie::Paused);
+
+    frame->hide();
+    EXPECT_EQ(back->state(), QMovie::Paused);
 }
 
 TEST_F(MicFrameTest, TheOwnSlotStartsSilentAndSavesNumberedSnapshots)
